@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project needs to build, run and test.
+# Idempotent: asks apt only for what is missing. Uses sudo when not root.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config
+    # Qt 6: GUI, threads, images, D-Bus; the embedded browser
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
+    # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
+    libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
+    # tests and benchmarks
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    # headless runs: virtual display, session bus, a CJK font
+    xvfb xauth dbus dbus-x11 fonts-wqy-zenhei
+    # desktop-background tests: gsettings with its schemas, extended attributes
+    libglib2.0-bin gsettings-desktop-schemas attr
+    # formatting
+    clang-format
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "install-deps: all packages present"
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: a debug build, the same
+# tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the threading
+# tests under ThreadSanitizer. Every run happens on a private D-Bus session bus.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp
+
+run_ctest() { # build dir, extra ctest args...
+    local dir=$1; shift
+    dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+}
+
+echo "== debug build and tests"
+cmake --preset dev >/dev/null
+cmake --build --preset dev -j "$jobs"
+run_ctest build/dev
+
+echo "== AddressSanitizer + UBSan build and tests"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+run_ctest build/asan -LE nosan
+
+echo "== ThreadSanitizer build and threading tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+run_ctest build/tsan -L tsan
