@@ -27,7 +27,7 @@ run_ctest build/dev
 echo "== ThreadSanitizer build and threading tests"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-run_ctest build/tsan -L tsan
+run_ctest build/tsan
 
 echo "== AddressSanitizer + UBSan build and tests"
 cmake --preset asan >/dev/null
