@@ -47,6 +47,9 @@ struct Round {
     qint64 headerBytes = 0;
     bool overCap = false;
     bool sinkFailed = false;
+    bool timedOut = false;
+    std::chrono::seconds noDataTimeout{90};
+    std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
 
 bool IsSuccess(int status) {
@@ -57,6 +60,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* round = static_cast<Round*>(user);
     THttpClient& c = *round->client;
     const size_t n = size * count;
+    round->lastData = std::chrono::steady_clock::now();
     round->headerBytes += static_cast<qint64>(n);
     if (round->headerBytes > kMaxHeaderBytes) {
         round->overCap = true;
@@ -88,6 +92,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* round = static_cast<Round*>(user);
     THttpClient& c = *round->client;
     const size_t n = size * count;
+    round->lastData = std::chrono::steady_clock::now();
     round->received += static_cast<qint64>(n);
     if (round->received > c.maxBody) {
         round->overCap = true;
@@ -107,6 +112,17 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called by curl about once a second, also while connecting: ends the round
+// when no byte has arrived for the no-data time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* round = static_cast<Round*>(user);
+    if (std::chrono::steady_clock::now() - round->lastData > round->noDataTimeout) {
+        round->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
 bool IsWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
@@ -123,9 +139,10 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
     client.url = url.toString(QUrl::FullyEncoded);
     Round round;
     round.client = &client;
+    round.noDataTimeout = HttpNoDataTimeout();
 
     const QByteArray encoded = url.toEncoded();
-    const long timeout = static_cast<long>(g_noDataTimeoutSeconds.load());
+    const long timeout = static_cast<long>(round.noDataTimeout.count());
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -138,8 +155,9 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &round);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &round);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -150,10 +168,10 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
 
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK) {
-        Log(QStringLiteral("%1 %2 failed: %3%4")
-                .arg(QString::fromLatin1(method), client.url,
-                     QString::fromUtf8(curl_easy_strerror(rc)),
-                     round.overCap ? QStringLiteral(" (size limit)") : QString()));
+        const QString why = round.timedOut  ? QStringLiteral("no data within the time-out")
+                            : round.overCap ? QStringLiteral("size limit exceeded")
+                                            : QString::fromUtf8(curl_easy_strerror(rc));
+        Log(QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), client.url, why));
         return false;
     }
     long status = 0;
