@@ -130,21 +130,31 @@ bool IsWebUrl(const QUrl& url) {
 }
 
 // One request of one round; true when it completed at the transport level.
+// The address as it goes on the wire: printable ASCII as the caller wrote it
+// (QUrl would decode escapes such as %7E), anything else percent-encoded.
+QByteArray WireAddress(const QString& address, const QUrl& url) {
+    for (const QChar c : address) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) {
+            return url.toEncoded();
+        }
+    }
+    return address.toLatin1();
+}
+
 bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QByteArray& method,
-                  const QUrl& url) {
+                  const QByteArray& wire) {
     client.status = 0;
     client.headerText.clear();
     client.headers.clear();
     client.body.clear();
-    client.url = url.toString(QUrl::FullyEncoded);
+    client.url = QString::fromLatin1(wire);
     Round round;
     round.client = &client;
     round.noDataTimeout = HttpNoDataTimeout();
 
-    const QByteArray encoded = url.toEncoded();
     const long timeout = static_cast<long>(round.noDataTimeout.count());
     curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(curl, CURLOPT_URL, wire.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -254,7 +264,8 @@ bool HttpIsOK(const THttpClient& client) {
 
 bool HttpSend(THttpClient& client, const QByteArray& method, const QString& address) {
     InitCurlOnce();
-    QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString trimmed = address.trimmed();
+    QUrl url(trimmed, QUrl::TolerantMode);
     if (!IsWebUrl(url)) {
         Log(QStringLiteral("refused address %1").arg(address));
         client.status = 0;
@@ -271,8 +282,9 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
         headers.reset(curl_slist_append(headers.release(), "Accept-Encoding: gzip,deflate"));
     }
 
+    QByteArray wire = WireAddress(trimmed, url);
     for (int redirects = 0;; ++redirects) {
-        if (!PerformRound(curl.get(), headers.get(), client, method, url)) {
+        if (!PerformRound(curl.get(), headers.get(), client, method, wire)) {
             return false;
         }
         if (client.status < 300 || client.status > 399) {
@@ -294,6 +306,7 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
             return false;
         }
         url = next;
+        wire = WireAddress(next.toString(QUrl::FullyEncoded), next);
     }
 }
 

@@ -49,6 +49,12 @@ TEST_F(HttpTest, PlainRequestIsHttp10WithTheUserAgent) {
     EXPECT_EQ(server_.last().header("User-Agent"), kUserAgent);
 }
 
+TEST_F(HttpTest, EncodedQueryArrivesAsItWasWritten) {
+    const char* target = "/doc?k=%7E%E7%BA%A2+a%2Fb%25&x=(1)!*'$@";
+    EXPECT_TRUE(HttpHeadOK(url(target)));
+    EXPECT_EQ(server_.last().target, target);
+}
+
 TEST_F(HttpTest, CompressedRequestIsHttp11WithAcceptEncoding) {
     const HttpStreamResult r = HttpGetStream(url("/doc"), true);
     ASSERT_TRUE(r.stream);
@@ -190,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RedirectCase{"word_without_dot", 302, "next", true, "/dir/next"},
                       RedirectCase{"relative_file_name", 302, "new.php", true, "/dir/new.php"},
                       RedirectCase{"absolute_path", 302, "/x", true, "/x"},
-                                    RedirectCase{"no_location", 302, "", false, ""},
+                      RedirectCase{"no_location", 302, "", false, ""},
                       RedirectCase{"file_scheme", 302, "file:///etc/passwd", false, ""},
                       RedirectCase{"ftp_scheme", 302, "ftp://127.0.0.1/x", false, ""}),
     [](const auto& info) { return std::string(info.param.name); });
