@@ -129,7 +129,6 @@ bool IsWebUrl(const QUrl& url) {
            !url.host().isEmpty();
 }
 
-// One request of one round; true when it completed at the transport level.
 // The address as it goes on the wire: printable ASCII as the caller wrote it
 // (QUrl would decode escapes such as %7E), anything else percent-encoded.
 QByteArray WireAddress(const QString& address, const QUrl& url) {
@@ -141,6 +140,7 @@ QByteArray WireAddress(const QString& address, const QUrl& url) {
     return address.toLatin1();
 }
 
+// One request of one round; true when it completed at the transport level.
 bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QByteArray& method,
                   const QByteArray& wire) {
     client.status = 0;
@@ -178,9 +178,10 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
 
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK) {
-        const QString why = round.timedOut  ? QStringLiteral("no data within the time-out")
-                            : round.overCap ? QStringLiteral("size limit exceeded")
-                                            : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString why = round.timedOut     ? QStringLiteral("no data within the time-out")
+                            : round.overCap    ? QStringLiteral("size limit exceeded")
+                            : round.sinkFailed ? QStringLiteral("cannot write the body")
+                                               : QString::fromUtf8(curl_easy_strerror(rc));
         Log(QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), client.url, why));
         return false;
     }
@@ -299,10 +300,10 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
             return false;
         }
         const QUrl next =
-            url.resolved(QUrl(QString::fromLatin1(location).trimmed(), QUrl::TolerantMode));
+            url.resolved(QUrl(QString::fromUtf8(location).trimmed(), QUrl::TolerantMode));
         if (!IsWebUrl(next)) {
             Log(QStringLiteral("refused redirect from %1 to %2")
-                    .arg(client.url, QString::fromLatin1(location)));
+                    .arg(client.url, QString::fromUtf8(location)));
             return false;
         }
         url = next;
