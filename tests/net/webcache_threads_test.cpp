@@ -38,7 +38,7 @@ TEST_F(WebCacheThreadsTest, ConcurrentFetchesOfOneAddressAgree) {
         for (int i = 0; i < kThreads; ++i) {
             threads.emplace_back([&, i] {
                 results[i] = GetCachedStream(url);
-                SetHtmlKeepMin(300);
+                SetHtmlKeepMin(300); // written while other threads read it
             });
         }
         for (std::thread& t : threads) {
