@@ -29,8 +29,8 @@ const char* const kNew = "Tue, 01 Jun 2021 08:00:00 GMT";
 struct Document {
     std::mutex lock;
     std::string body = "{\"list\":[1,2,3]}";
-    std::string lastModified = kOld; // empty: no Last-Modified
-    std::string date = "Wed, 02 Jun 2021 08:00:00 GMT";
+    std::string lastModified = kOld;                    // empty: no Last-Modified
+    std::string date = "Wed, 02 Jun 2021 08:00:00 GMT"; // empty: no Date
     int status = 200;
     bool damagedGzip = false;
 };
@@ -47,7 +47,9 @@ protected:
             if (!doc_.lastModified.empty()) {
                 res.set_header("Last-Modified", doc_.lastModified);
             }
-            res.set_header("Date", doc_.date);
+            if (!doc_.date.empty()) {
+                res.set_header("Date", doc_.date);
+            }
             if (doc_.damagedGzip) {
                 std::string z = test::GzipCompress(doc_.body);
                 z[z.size() - 8] ^= 0x33;
@@ -147,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Thu, 03 Jun 2021 08:00:00 GMT", 1, false},
                       // Without Last-Modified the Date of each answer is the document time:
                       // a later Date means a new download.
-                      StaleCase{"no_last_modified", "", "Thu, 03 Jun 2021 08:00:00 GMT", 2, true}),
+                      StaleCase{"no_last_modified", "", "Thu, 03 Jun 2021 08:00:00 GMT", 2, true},
+                      // No time at all at revalidation: nothing says the copy is old.
+                      StaleCase{"no_time_at_all", "", "", 1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebCacheTest, StaleCopyIsKeptWhenTheServerIsUnreachable) {
