@@ -5,6 +5,7 @@
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduicheckbox.h"
 #include "ui/skin/dduiedit.h"
+#include "ui/skin/dduiform.h"
 #include "ui/skin/dduilistview.h"
 #include "ui/skin/dduimenubutton.h"
 #include "ui/skin/dduipanel.h"
@@ -13,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -477,6 +479,60 @@ TEST(Panel, AfterDrawAndMouseUseWindowCoordinates) {
     EXPECT_EQ(origin, QPoint(0, 0)); // the work rectangle's corner is the panel's
     test::Move(&panel, {5, 6});
     EXPECT_EQ(moved, QPoint(35, 46));
+}
+
+class FrameTest : public ::testing::Test {
+protected:
+    FrameTest() {
+        FWindow.resize(900, 667);
+        FWindow.move(100, 100);
+        FFrame = new TDDUIForm(&FWindow);
+        FFrame->FormSplit = {8, 30, 95, 172};
+        FFrame->BtnTopFix = 5;
+        FFrame->BtnRightFix = -5;
+        FFrame->ImgClose = QStringLiteral("close.png");
+        FFrame->ImgMin = QStringLiteral("min.png");
+        Strip(2, {30, 22}).save(FDir.filePath(FFrame->ImgClose));
+        Strip(2, {28, 22}).save(FDir.filePath(FFrame->ImgMin));
+        FFrame->LoadSkin(FDir.path());
+    }
+
+    QTemporaryDir FDir;
+    QWidget FWindow;
+    TDDUIForm* FFrame = nullptr; // child of FWindow
+};
+
+TEST_F(FrameTest, CaptionButtonsSitFromTheRightEdge) {
+    EXPECT_TRUE(FWindow.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(FFrame->geometry(), FWindow.rect());
+    EXPECT_EQ(FFrame->CloseButton()->geometry(), QRect(900 - 5 - 30, 5, 30, 22));
+    EXPECT_EQ(FFrame->MinButton()->geometry(), QRect(900 - 5 - 30 - 28, 5, 28, 22));
+    FFrame->FormBtns = WbiMenu;
+    FFrame->Redraw();
+    EXPECT_FALSE(FFrame->MinButton()->isVisibleTo(FFrame));
+}
+
+TEST_F(FrameTest, DraggingFollowsCanMoveAndCanMoveAny) {
+    struct Case {
+        bool CanMove;
+        bool CanMoveAny;
+        QPoint From;
+        bool Moves;
+    };
+    const Case cases[] = {
+        {true, false, {200, 10}, true},   // caption band
+        {true, false, {200, 300}, false}, // page area
+        {true, true, {200, 300}, true},   // anywhere
+        {false, true, {200, 10}, false},  // moving forbidden
+    };
+    for (const Case& c : cases) {
+        FWindow.move(100, 100);
+        FFrame->CanMove = c.CanMove;
+        FFrame->CanMoveAny = c.CanMoveAny;
+        test::Drag(FFrame, c.From, c.From + QPoint(30, 20));
+        EXPECT_EQ(FWindow.pos(), c.Moves ? QPoint(130, 120) : QPoint(100, 100))
+            << c.CanMove << c.CanMoveAny << ' ' << c.From.y();
+    }
 }
 
 } // namespace

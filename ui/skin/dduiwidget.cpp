@@ -6,7 +6,6 @@
 namespace zarvelo {
 
 TDDUIWidget::TDDUIWidget(QWidget* parent) : QWidget(parent), FFonts(ButtonFonts()) {
-    setAttribute(Qt::WA_Hover, false);
     setMouseTracking(true);
 }
 
@@ -33,6 +32,7 @@ void TDDUIWidget::SetForcedStatus(std::optional<TButtonStatus> status) {
 
 void TDDUIWidget::SetFonts(const TStateFonts& fonts) {
     FFonts = fonts;
+    FontsChanged();
     update();
 }
 

@@ -55,6 +55,8 @@ public:
 protected:
     // Called on a left-button release over the control after a press on it.
     virtual void Clicked();
+    // Called after the state fonts changed.
+    virtual void FontsChanged() {}
     // The point reported to the mouse events for a point in widget coordinates.
     [[nodiscard]] virtual QPoint EventPoint(QPoint local) const { return local; }
     [[nodiscard]] bool IsPressed() const { return FPressed; }
