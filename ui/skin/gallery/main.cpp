@@ -259,7 +259,7 @@ private:
         auto* panel = new TDDUIPanel(this);
         panel->SetPicture(Pic("Bkg_Viewer.png"));
         panel->SetImgSplit({0, 1, 0, 2});
-        panel->setGeometry(20, 302, 330, 170);
+        panel->setGeometry(20, 302, 330, 190);
         panel->OnAfterDraw = [](TDDUIPanel*, QPainter& canvas, const QRect& work) {
             canvas.setFont(SkinFont(9));
             canvas.setPen(QColor(0x8A, 0x96, 0xA3));
