@@ -142,15 +142,10 @@ private:
             }
             x += tab->width();
         }
-        int right = width() - 5 - 2 * 30 - 7;
-        for (const char* name : {"Btn_Settings.png", "Btn_FeedBack.png"}) {
-            right -= 30;
-            TDDUIButton* button = Button(frame, name, 2, right, 4);
-            if (name[4] == 'F') {
-                button->SetForcedStatus(bsOver);
-            }
-            right -= 3;
-        }
+        // Settings and feedback left of the caption buttons; feedback hovered.
+        const int settings = width() - 5 - 2 * 30 - 7 - 30;
+        Button(frame, "Btn_Settings.png", 2, settings, 4);
+        Button(frame, "Btn_FeedBack.png", 2, settings - 3 - 30, 4)->SetForcedStatus(bsOver);
     }
 
     void BuildButtons() {
@@ -194,7 +189,7 @@ private:
             Show(Button(this, "Btn_LocalWP.png", 2, 470 + i * 110, 122), kStates[i]);
         }
         for (int i = 0; i < 2; ++i) {
-            Show(Button(this, "Viewer_Btn_SetWP.png", 2, 700 + i * 0, 110 + i * 44), kStates[i]);
+            Show(Button(this, "Viewer_Btn_SetWP.png", 2, 700, 110 + i * 44), kStates[i]);
         }
         for (int i = 0; i < 3; ++i) {
             Show(Button(this, "Viewer_Prev_Thumb.png", 3, 860 + i * 24, 64), kStates[i]);
@@ -357,12 +352,12 @@ private:
         cursors->SetCaption(QStringLiteral("上一张 / 下一张"));
         const QCursor prevCursor = LoadSkinCursor(QStringLiteral("Viewer_Prev.cur"), Skin);
         const QCursor nextCursor = LoadSkinCursor(QStringLiteral("Viewer_Next.cur"), Skin);
+        prev->setCursor(prevCursor);
+        next->setCursor(nextCursor);
         for (int i = 0; i < 2; ++i) {
             auto* shown = new TDDUIImage(this);
             shown->SetPicture((i == 0 ? prevCursor : nextCursor).pixmap());
             shown->move(840 + i * 50, 414);
-            prev->setCursor(prevCursor);
-            next->setCursor(nextCursor);
         }
     }
 
@@ -395,15 +390,14 @@ private:
             item->Caption = QStringLiteral("第 %1 页 · 壁纸").arg(i + 1);
             item->Enabled = i != 3;
         }
-        TDDUIListBox* list = FListBox;
-        int top = 26;
-        FListBox->VerScroll()->ScrollTo(top);
-        list->OnItemOwnerDraw = [](TDDUIListBox*, QPainter& canvas, int index, TDDUILBoxItem* item,
-                                   bool& defaultDraw) {
+        FListBox->VerScroll()->ScrollTo(FListBox->itemHeight()); // scrolled by one item
+        // Disabled items get a grey ground; the box draws the captions.
+        FListBox->OnItemOwnerDraw = [](TDDUIListBox*, QPainter& canvas, int, TDDUILBoxItem* item,
+                                       bool& defaultDraw) {
             if (!item->Enabled) {
                 canvas.fillRect(item->ItemRect(), QColor(0xF5, 0xF7, 0xFA));
             }
-            defaultDraw = index >= 0;
+            defaultDraw = true;
         };
         auto* tips = new TDDUIImage(tipsPage);
         tips->SetPicture(Pic("Tips_NoneFav.png"));
