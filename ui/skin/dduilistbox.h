@@ -86,7 +86,8 @@ public:
     [[nodiscard]] TDDUILBoxItem* GetItems(int index) const;
     // Index of an item of this box, -1 otherwise.
     [[nodiscard]] int IndexOf(const TDDUILBoxItem* item) const;
-    // Appends an empty item / the given item; returns it.
+    // Appends an empty item / the given item; returns it (nullptr while Clear
+    // raises OnItemDataDelete).
     TDDUILBoxItem* AddItem();
     TDDUILBoxItem* AddItem(std::unique_ptr<TDDUILBoxItem> item);
     // Raises OnItemDataDelete for every item, destroys the items and the
