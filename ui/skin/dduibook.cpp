@@ -1,0 +1,49 @@
+#include "ui/skin/dduibook.h"
+
+#include <algorithm>
+
+namespace zarvelo {
+
+TDDuiBook::TDDuiBook(QWidget* parent) : QWidget(parent) {}
+
+TDDUIPage* TDDuiBook::AddPage(const QString& name) {
+    auto* page = new TDDUIPage(this);
+    page->setObjectName(name);
+    page->setGeometry(rect());
+    FPages.push_back(page);
+    if (FActive < 0) {
+        FActive = 0;
+    }
+    page->setVisible(PageCount() - 1 == FActive);
+    return page;
+}
+
+TDDUIPage* TDDuiBook::Pages(int index) const {
+    return index >= 0 && index < PageCount() ? FPages[static_cast<size_t>(index)] : nullptr;
+}
+
+void TDDuiBook::SetActivePageIndex(int index) {
+    if (index < 0 || index >= PageCount() || index == FActive) {
+        return;
+    }
+    FActive = index;
+    for (int i = 0; i < PageCount(); ++i) {
+        FPages[static_cast<size_t>(i)]->setVisible(i == FActive);
+    }
+}
+
+void TDDuiBook::SetActivePage(TDDUIPage* page) {
+    const auto it = std::find(FPages.begin(), FPages.end(), page);
+    if (it != FPages.end()) {
+        SetActivePageIndex(static_cast<int>(it - FPages.begin()));
+    }
+}
+
+void TDDuiBook::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    for (TDDUIPage* page : FPages) {
+        page->setGeometry(rect());
+    }
+}
+
+} // namespace zarvelo

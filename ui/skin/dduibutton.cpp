@@ -1,0 +1,112 @@
+#include "ui/skin/dduibutton.h"
+
+#include <QPainter>
+
+namespace zarvelo {
+
+namespace {
+constexpr int kGraphGap = 4;
+}
+
+TDDUIButton::TDDUIButton(QWidget* parent) : TDDUIWidget(parent) {}
+
+void TDDUIButton::SetPicture(const QPixmap& strip) {
+    FPicture = strip;
+    ApplyAutoSize();
+    update();
+}
+
+void TDDUIButton::SetStateCount(int count) {
+    FStateCount = std::max(1, count);
+    ApplyAutoSize();
+    update();
+}
+
+void TDDUIButton::LoadPicture(const QString& name, int stateCount, const QString& dir) {
+    FStateCount = std::max(1, stateCount);
+    SetPicture(LoadSkinPicture(name, dir));
+}
+
+void TDDUIButton::SetSplit(int splitLeft, int splitRight) {
+    FSplit.Left = splitLeft;
+    FSplit.Right = splitRight;
+    update();
+}
+
+void TDDUIButton::SetGraph(const QPixmap& graph) {
+    FGraph = graph;
+    update();
+}
+
+void TDDUIButton::SetCaption(const QString& caption) {
+    FCaption = caption;
+    update();
+}
+
+void TDDUIButton::SetAutoSize(bool on) {
+    FAutoSize = on;
+    ApplyAutoSize();
+}
+
+void TDDUIButton::ApplyAutoSize() {
+    const QSize size = StateSize(FPicture, FStateCount);
+    if (FAutoSize && !size.isEmpty()) {
+        resize(size);
+    }
+}
+
+void TDDUIButton::SetSelected(bool selected) {
+    if (selected && FButtonTab && parentWidget() != nullptr) {
+        const auto siblings =
+            parentWidget()->findChildren<TDDUIButton*>(Qt::FindDirectChildrenOnly);
+        for (TDDUIButton* other : siblings) {
+            if (other != this && other->FButtonTab && other->FSelected) {
+                other->FSelected = false;
+                other->update();
+            }
+        }
+    }
+    FSelected = selected;
+    update();
+}
+
+void TDDUIButton::Clicked() {
+    if (FButtonTab && !FSelected) {
+        SetSelected(true);
+        if (OnSelect) {
+            OnSelect(this);
+        }
+    }
+    TDDUIWidget::Clicked();
+}
+
+QSize TDDUIButton::sizeHint() const {
+    const QSize size = StateSize(FPicture, FStateCount);
+    return size.isEmpty() ? QSize(60, 24) : size;
+}
+
+void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const TButtonStatus status = Status();
+    DrawStripState(painter, rect(), FPicture, FStateCount, StateSliceIndex(status, FStateCount),
+                   FSplit);
+
+    const TDDUIFont& font = StateFont();
+    painter.setFont(font.Font);
+    const int textWidth =
+        FCaption.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(FCaption);
+    const int graphWidth = FGraph.isNull() ? 0 : FGraph.width();
+    const int gap = (textWidth > 0 && graphWidth > 0) ? kGraphGap : 0;
+    int x = (width() - graphWidth - gap - textWidth) / 2;
+    if (!FGraph.isNull()) {
+        painter.drawPixmap(x, (height() - FGraph.height()) / 2, FGraph);
+        x += graphWidth + gap;
+    }
+    if (textWidth > 0) {
+        painter.setPen(font.Color);
+        painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         FCaption);
+    }
+}
+
+} // namespace zarvelo

@@ -1,0 +1,58 @@
+#include "ui/skin/dduicheckbox.h"
+
+#include <QPainter>
+
+namespace zarvelo {
+
+TDDUICheckBox::TDDUICheckBox(QWidget* parent) : TDDUIWidget(parent) {}
+
+void TDDUICheckBox::SetPicture(const QPixmap& strip) {
+    FPicture = strip;
+    update();
+}
+
+void TDDUICheckBox::LoadPicture(const QString& name, const QString& dir) {
+    SetPicture(LoadSkinPicture(name, dir));
+}
+
+void TDDUICheckBox::SetCaption(const QString& caption) {
+    FCaption = caption;
+    update();
+}
+
+void TDDUICheckBox::SetChecked(bool checked) {
+    FChecked = checked;
+    update();
+}
+
+int TDDUICheckBox::CheckStateIndex() const {
+    const TButtonStatus status = Status();
+    const bool over = status == bsOver || status == bsDown;
+    return (FChecked ? 2 : 0) + (over ? 1 : 0);
+}
+
+void TDDUICheckBox::Clicked() {
+    FChecked = !FChecked;
+    update();
+    TDDUIWidget::Clicked();
+}
+
+void TDDUICheckBox::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const QSize state = StateSize(FPicture, kCheckStateCount);
+    if (!isEnabled()) {
+        painter.setOpacity(0.5);
+    }
+    DrawStripState(painter, QRect(QPoint(0, (height() - state.height()) / 2), state), FPicture,
+                   kCheckStateCount, CheckStateIndex());
+    painter.setOpacity(1.0);
+    if (!FCaption.isEmpty()) {
+        const TDDUIFont& font = StateFont();
+        painter.setFont(font.Font);
+        painter.setPen(font.Color);
+        painter.drawText(rect().adjusted(state.width() + 4, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, FCaption);
+    }
+}
+
+} // namespace zarvelo

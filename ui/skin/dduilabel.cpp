@@ -1,0 +1,48 @@
+#include "ui/skin/dduilabel.h"
+
+#include <QPainter>
+
+namespace zarvelo {
+
+TDDUILabel::TDDUILabel(QWidget* parent) : TDDUIWidget(parent) {}
+
+void TDDUILabel::SetCaption(const QString& caption) {
+    FCaption = caption;
+    update();
+}
+
+void TDDUILabel::SetAlignment(Qt::Alignment alignment) {
+    FAlignment = alignment & Qt::AlignHorizontal_Mask;
+    update();
+}
+
+void TDDUILabel::SetHoverLook(bool on) {
+    FHoverLook = on;
+    update();
+}
+
+void TDDUILabel::SetLinkLook() {
+    SetFonts(LinkFonts());
+    SetHoverLook(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize TDDUILabel::sizeHint() const {
+    const QFontMetrics metrics(Fonts().FontNormal.Font);
+    return {metrics.horizontalAdvance(FCaption) + 2, metrics.height() + 2};
+}
+
+void TDDUILabel::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    const TButtonStatus status = Status();
+    const TDDUIFont& font = status == bsDisable ? Fonts().FontDisable
+                            : FHoverLook        ? StateFont()
+                                                : Fonts().FontNormal;
+    painter.setFont(font.Font);
+    painter.setPen(font.Color);
+    const QString text =
+        painter.fontMetrics().elidedText(FCaption, Qt::ElideRight, std::max(0, width()));
+    painter.drawText(rect(), FAlignment | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace zarvelo

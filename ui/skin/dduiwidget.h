@@ -1,0 +1,80 @@
+#pragma once
+
+// Base of the skinned controls: status tracking (normal, over, down, disabled,
+// selected), the five state fonts, and the mouse events.
+//
+// Events of the kit are std::function members that the owner assigns; an
+// unassigned event is not raised. Each receives the control as Sender first.
+// Mouse coordinates are the control's own client coordinates unless the
+// control says otherwise (TDDUIPanel reports them relative to its window).
+//
+// Thread contract: GUI thread only, like every QWidget.
+
+#include "ui/skin/skinfonts.h"
+#include "ui/skin/skinpicture.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace zarvelo {
+
+class TDDUIWidget : public QWidget {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(TDDUIWidget* Sender)>;
+    using TMouseEvent = std::function<void(TDDUIWidget* Sender, Qt::MouseButton Button,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
+    using TMouseMoveEvent =
+        std::function<void(TDDUIWidget* Sender, Qt::KeyboardModifiers Shift, int X, int Y)>;
+
+    explicit TDDUIWidget(QWidget* parent = nullptr);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseLeave;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    // The status the control is drawn in: disabled, then a fixed look, then
+    // selected, then pressed with the mouse over it, then over, else normal.
+    [[nodiscard]] TButtonStatus Status() const;
+    [[nodiscard]] bool IsMouseOver() const { return FMouseOver; }
+    // Fixes the look to one status (previews and screenshots); nullopt ends it.
+    void SetForcedStatus(std::optional<TButtonStatus> status);
+
+    [[nodiscard]] const TStateFonts& Fonts() const { return FFonts; }
+    void SetFonts(const TStateFonts& fonts);
+    // All five states in one font.
+    void SetFont(const TDDUIFont& font);
+    // The font of the current status.
+    [[nodiscard]] const TDDUIFont& StateFont() const;
+
+protected:
+    // Called on a left-button release over the control after a press on it.
+    virtual void Clicked();
+    // Called after the state fonts changed.
+    virtual void FontsChanged() {}
+    // The point reported to the mouse events for a point in widget coordinates.
+    [[nodiscard]] virtual QPoint EventPoint(QPoint local) const { return local; }
+    [[nodiscard]] bool IsPressed() const { return FPressed; }
+    // The selected look of controls that have one.
+    bool FSelected = false;
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    TStateFonts FFonts;
+    std::optional<TButtonStatus> FForced;
+    bool FMouseOver = false;
+    bool FPressed = false;
+};
+
+} // namespace zarvelo
