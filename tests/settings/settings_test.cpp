@@ -1,7 +1,7 @@
 #include "settings/settings.h"
 
 #include "settings/paths.h"
-#include "tests/settings/fakedrives.h"
+#include "tests/support/fakedrives.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>

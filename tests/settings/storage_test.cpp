@@ -1,5 +1,5 @@
 #include "settings/storage.h"
-#include "tests/settings/fakedrives.h"
+#include "tests/support/fakedrives.h"
 
 #include <QDir>
 #include <QFileInfo>
