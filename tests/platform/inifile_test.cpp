@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace zarvelo::platform {
 namespace {
@@ -170,6 +172,28 @@ TEST_F(IniTest, ReplaceKeepsPermissions) {
     EXPECT_TRUE(ini().writeBool(QStringLiteral("A"), QStringLiteral("k"), false));
     EXPECT_EQ(ReadFile(file()), QByteArray("[A]\nk=0\n"));
     EXPECT_EQ(QFile::permissions(file()) & 0x7077, mode);
+}
+
+// Objects on several threads may use one file at once.
+TEST_F(IniTest, ThreadsWritingAtOnceLoseNothing) {
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 40;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([this, t] {
+            IniFile own(file());
+            for (int i = 0; i < kPerThread; ++i) {
+                own.writeInteger(QStringLiteral("T%1").arg(t), QStringLiteral("k%1").arg(i), i);
+                (void)own.readInteger(QStringLiteral("T0"), QStringLiteral("k0"), 0);
+            }
+        });
+    }
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(ini().keys(QStringLiteral("T%1").arg(t)).size(), kPerThread);
+    }
 }
 
 // Two programs writing at once lose nothing: each of two processes writes 500
