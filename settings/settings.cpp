@@ -250,7 +250,7 @@ void TSet_Info::SetTempPath(const QString& wanted) {
     const QString candidate =
         wanted.isEmpty() ? chosenRoot() : QDir::cleanPath(QFileInfo(wanted).absoluteFilePath());
     if (!QFileInfo(candidate).isDir()) {
-        QDir().mkpath(candidate);
+        MakeFolder(candidate);
         std::this_thread::sleep_for(100ms);
     }
     QString temp;
@@ -262,7 +262,7 @@ void TSet_Info::SetTempPath(const QString& wanted) {
         temp = chosenRoot();
     }
     if (!QFileInfo(temp).isDir()) {
-        QDir().mkpath(temp);
+        MakeFolder(temp);
         std::this_thread::sleep_for(100ms);
     }
     FTempPath = temp;

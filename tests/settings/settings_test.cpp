@@ -170,6 +170,23 @@ TEST_F(SettingsTest, ItemsOutOfRangeAndClear) {
     EXPECT_FALSE(QFile::exists(ConfigFile())); // adding entries writes nothing
 }
 
+TEST_F(SettingsTest, MissingXdgFoldersAreCreatedPrivate) {
+    FreeSettings();
+    const QString data = home_.root() + QStringLiteral("newdata");
+    const QString cache = home_.root() + QStringLiteral("newcache");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+    InitDataPaths();
+    InitSettings(std::make_shared<test::FakeDriveList>(
+        QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
+        QStringLiteral("/"), cache));
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    EXPECT_EQ(QFile::permissions(data) & 0x7077, owner);
+    EXPECT_EQ(QFile::permissions(cache) & 0x7077, owner);
+    EXPECT_TRUE(QFileInfo(DataDir()).isDir());
+    EXPECT_EQ(Settings().TempPath(), cache + QStringLiteral("/Zarvelo/"));
+}
+
 TEST_F(SettingsTest, TempPathWithoutTrailingSlashGetsIt) {
     const QString wanted = home_.root() + QStringLiteral("pics");
     ASSERT_TRUE(QDir().mkpath(wanted));
