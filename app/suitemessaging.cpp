@@ -6,7 +6,9 @@
 #include "platform/suitebus.h"
 #include "settings/paths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <array>
 
@@ -31,9 +33,30 @@ constexpr std::array<NoticeRoute, 5> kRoutes{{
     {suite::MSG_SET_WALLPAPER, false},
 }};
 
+// Runs job on the thread of the Qt event loop: at once when already there (or
+// when there is no application object), otherwise handed over and waited for.
+template <typename Job> auto OnEventLoopThread(Job job) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || QThread::currentThread() == app->thread()) {
+        return job();
+    }
+    decltype(job()) result{};
+    QMetaObject::invokeMethod(
+        app, [&] { result = job(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
 } // namespace
 
 void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
+    if (QCoreApplication* app = QCoreApplication::instance();
+        app != nullptr && QThread::currentThread() != app->thread()) {
+        OnEventLoopThread([=] {
+            NotifySuite(kind, wParam, lParam);
+            return true;
+        });
+        return;
+    }
     EnsureServiceRunning();
     if (kind < 0 || kind >= int(kRoutes.size())) {
         return;
@@ -47,7 +70,11 @@ void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
 }
 
 void EnsureServiceRunning() {
-    if (platform::TheSuiteBus().windowExists(Latin(suite::kClassService), Latin(suite::kCaption))) {
+    const bool running = OnEventLoopThread([] {
+        return platform::TheSuiteBus().windowExists(Latin(suite::kClassService),
+                                                    Latin(suite::kCaption));
+    });
+    if (running) {
         return;
     }
     const QString dir = AppDir();
@@ -64,19 +91,23 @@ void EnsureServiceRunning() {
 }
 
 bool SendToSuiteWindow(const QString& className, quint32 msg, qint64 wParam, qint64 lParam) {
-    return platform::TheSuiteBus().sendMessage(className, Latin(suite::kCaption), msg, wParam,
-                                               lParam);
+    return OnEventLoopThread([&] {
+        return platform::TheSuiteBus().sendMessage(className, Latin(suite::kCaption), msg, wParam,
+                                                   lParam);
+    });
 }
 
 bool FindAndRestoreWindow(const QString& className, const QString& caption, bool restore) {
-    platform::SuiteBus& bus = platform::TheSuiteBus();
-    if (!bus.windowExists(className, caption)) {
-        return false;
-    }
-    if (restore) {
-        bus.restoreWindow(className, caption);
-    }
-    return true;
+    return OnEventLoopThread([&] {
+        platform::SuiteBus& bus = platform::TheSuiteBus();
+        if (!bus.windowExists(className, caption)) {
+            return false;
+        }
+        if (restore) {
+            bus.restoreWindow(className, caption);
+        }
+        return true;
+    });
 }
 
 } // namespace zarvelo

@@ -11,13 +11,16 @@
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace zarvelo {
 namespace {
@@ -178,6 +181,18 @@ TEST_F(ViewerAnswersTest, NoticesAreAnsweredInsideTheCall) {
     NotifySuite(snSetWallpaper, 4, 1);
     EXPECT_EQ(calls_, (QStringList{QStringLiteral("fav 2"), QStringLiteral("his 3"),
                                    QStringLiteral("settings 30")}));
+}
+
+TEST_F(ViewerAnswersTest, NoticeFromAWorkerIsAnsweredOnTheGuiThread) {
+    QThread* answeredOn = nullptr;
+    ViewerHooks().HistoryChanged = [&](qint64) {
+        answeredOn = QThread::currentThread();
+        loop_.quit();
+    };
+    std::thread worker([] { NotifySuite(snHistoryChanged, 7, 0); });
+    runLoop();
+    worker.join();
+    EXPECT_EQ(answeredOn, QCoreApplication::instance()->thread());
 }
 
 TEST_F(ViewerAnswersTest, OnlyShowPendantAnnouncesItsChange) {
