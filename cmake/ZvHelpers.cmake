@@ -19,7 +19,7 @@ function(zv_add_test name)
         list(APPEND labels tsan)
         set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
     endif()
-    set(props LABELS "${labels}" TIMEOUT 300)
+    set(props TIMEOUT 300)
     if(T_BUS)
         list(APPEND props RESOURCE_LOCK suitebus)
     endif()
@@ -27,6 +27,14 @@ function(zv_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES ${props})
+    # Labels are set after discovery by a file of our own: a list value (the
+    # subsystem and "tsan") does not survive gtest_discover_tests' PROPERTIES.
+    set(label_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${label_file}
+        "if(DEFINED ${name}_TESTS)\n"
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${label_file})
 endfunction()
 
 # Adds the target tsan_tests that builds every test executable marked TSAN.
