@@ -16,10 +16,6 @@ namespace zarvelo {
 
 namespace {
 
-QString Latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
-
 struct NoticeRoute {
     quint32 msg;
     bool allReceivers; // service, tools and viewer; otherwise the service only
@@ -49,30 +45,25 @@ template <typename Job> auto OnEventLoopThread(Job job) {
 } // namespace
 
 void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
-    if (QCoreApplication* app = QCoreApplication::instance();
-        app != nullptr && QThread::currentThread() != app->thread()) {
-        OnEventLoopThread([=] {
-            NotifySuite(kind, wParam, lParam);
-            return true;
-        });
-        return;
-    }
-    EnsureServiceRunning();
-    if (kind < 0 || kind >= int(kRoutes.size())) {
-        return;
-    }
-    const NoticeRoute route = kRoutes[size_t(kind)];
-    SendToSuiteWindow(Latin(suite::kClassService), route.msg, wParam, lParam);
-    if (route.allReceivers) {
-        SendToSuiteWindow(Latin(suite::kClassTools), route.msg, wParam, lParam);
-        SendToSuiteWindow(Latin(suite::kClassViewer), route.msg, wParam, lParam);
-    }
+    OnEventLoopThread([=] {
+        EnsureServiceRunning();
+        if (kind < 0 || kind >= int(kRoutes.size())) {
+            return false;
+        }
+        const NoticeRoute route = kRoutes[size_t(kind)];
+        SendToSuiteWindow(platform::SuiteText(suite::kClassService), route.msg, wParam, lParam);
+        if (route.allReceivers) {
+            SendToSuiteWindow(platform::SuiteText(suite::kClassTools), route.msg, wParam, lParam);
+            SendToSuiteWindow(platform::SuiteText(suite::kClassViewer), route.msg, wParam, lParam);
+        }
+        return true;
+    });
 }
 
 void EnsureServiceRunning() {
     const bool running = OnEventLoopThread([] {
-        return platform::TheSuiteBus().windowExists(Latin(suite::kClassService),
-                                                    Latin(suite::kCaption));
+        return platform::TheSuiteBus().windowExists(platform::SuiteText(suite::kClassService),
+                                                    platform::SuiteText(suite::kCaption));
     });
     if (running) {
         return;
@@ -81,7 +72,7 @@ void EnsureServiceRunning() {
     if (dir.isEmpty()) {
         return;
     }
-    const QString program = dir + Latin(suite::kServiceProgram);
+    const QString program = dir + platform::SuiteText(suite::kServiceProgram);
     const QFileInfo info(program);
     if (!info.isFile() || !info.isExecutable()) {
         return;
@@ -92,8 +83,8 @@ void EnsureServiceRunning() {
 
 bool SendToSuiteWindow(const QString& className, quint32 msg, qint64 wParam, qint64 lParam) {
     return OnEventLoopThread([&] {
-        return platform::TheSuiteBus().sendMessage(className, Latin(suite::kCaption), msg, wParam,
-                                                   lParam);
+        return platform::TheSuiteBus().sendMessage(className, platform::SuiteText(suite::kCaption),
+                                                   msg, wParam, lParam);
     });
 }
 
