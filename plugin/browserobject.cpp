@@ -19,7 +19,9 @@ void TakeResult(const NPVariant& answer, TPlugin* owner, TVarValue& result) {
 TBrowserObject::TBrowserObject(NPObject* browserObject, TPlugin* owner)
     : FObject(browserObject), FOwner(owner) {}
 
-NPP TBrowserObject::Instance() const { return FOwner != nullptr ? FOwner->Instance() : nullptr; }
+NPP TBrowserObject::Instance() const {
+    return FOwner != nullptr ? FOwner->Instance() : nullptr;
+}
 
 int32_t TBrowserObject::QueryInterface(const void* /*iid*/, void** obj) {
     if (obj != nullptr) {

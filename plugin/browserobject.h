@@ -14,9 +14,9 @@
 #include "plugin/varvalue.h"
 
 #include <atomic>
-#include <utility>
 #include <span>
 #include <string>
+#include <utility>
 
 namespace zarvelo::plugin {
 

@@ -12,8 +12,7 @@ namespace zarvelo::plugin {
 namespace {
 
 constexpr const char* kUtf8 = "UTF-8";
-constexpr const char* kUtf16 =
-    std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
 class Iconv {
 public:
@@ -70,7 +69,14 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
         }
         // EILSEQ: an invalid or unmappable unit; EINVAL: cut short at the end.
         out += replacement;
-        const size_t skip = errno == EINVAL ? srcLeft : std::min(inUnit, srcLeft);
+        size_t skip = errno == EINVAL ? srcLeft : std::min(inUnit, srcLeft);
+        if (std::strcmp(from, kUtf8) == 0) {
+            // One '?' for a whole multi-byte character, as for a wide one.
+            while (skip < srcLeft && skip < 4 &&
+                   (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) {
+                ++skip;
+            }
+        }
         src += skip;
         srcLeft -= skip;
     }

@@ -18,7 +18,9 @@ void CallSetWP(TPlugin& self, std::span<TVarValue> args, TVarValue& /*result*/) 
     static_cast<TKvexPlugin&>(self).SetWP(args);
 }
 
-TVarValue ReadVersion(TPlugin& /*self*/) { return TKvexPlugin::GetVersion(); }
+TVarValue ReadVersion(TPlugin& /*self*/) {
+    return TKvexPlugin::GetVersion();
+}
 
 constexpr TPublishedMethod kMethods[] = {{"SetWP", &CallSetWP}};
 constexpr TPublishedProperty kProperties[] = {{"Version", &ReadVersion, nullptr}};
@@ -28,7 +30,9 @@ constexpr TPublishedProperty kProperties[] = {{"Version", &ReadVersion, nullptr}
 const TPublishedClass TKvexPlugin::kPublished{"TKvexPlugin", &TFuncPlugin::kPublished, kMethods,
                                               kProperties};
 
-TVarValue TKvexPlugin::GetVersion() { return TVarValue::AnsiStr(std::string(kKvexVersion)); }
+TVarValue TKvexPlugin::GetVersion() {
+    return TVarValue::AnsiStr(std::string(kKvexVersion));
+}
 
 void TKvexPlugin::SetWP(std::span<TVarValue> args) {
     if (args.size() < 2) {
@@ -80,6 +84,8 @@ bool TKvexPlugin::PageAllowed() {
     return true;
 }
 
-void RegisterKvexFunc() { RegisterFuncPlugin("", PluginClassOf<TKvexPlugin>); }
+void RegisterKvexFunc() {
+    RegisterFuncPlugin("", PluginClassOf<TKvexPlugin>);
+}
 
 } // namespace zarvelo::plugin

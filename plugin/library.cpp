@@ -43,9 +43,8 @@ extern "C" __attribute__((visibility("default"))) const char* NP_GetMIMEDescript
     return version::kMimeDescription;
 }
 
-extern "C" __attribute__((visibility("default"))) NPError NP_GetValue(void* /*future*/,
-                                                                      NPPVariable variable,
-                                                                      void* value) {
+extern "C" __attribute__((visibility("default"))) NPError
+NP_GetValue(void* /*future*/, NPPVariable variable, void* value) {
     if (value == nullptr) {
         return NPERR_INVALID_PARAM;
     }

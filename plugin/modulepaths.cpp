@@ -3,12 +3,25 @@
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 
 namespace zarvelo::plugin {
 
 namespace {
-std::string gFileName;
-std::string gAppDir;
+
+struct ModulePaths {
+    std::string fileName;
+    std::string appDir;
+};
+
+// Constant-initialised, so it is usable in the library's load function
+// whatever the order of static initialisation.
+std::unique_ptr<ModulePaths> gPaths;
+
+const ModulePaths& Paths() {
+    static const ModulePaths none;
+    return gPaths != nullptr ? *gPaths : none;
+}
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -17,6 +30,7 @@ std::string Trim(const std::string& s) {
     }
     return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
 }
+
 } // namespace
 
 void LoadModulePaths() {
@@ -26,19 +40,24 @@ void LoadModulePaths() {
         return;
     }
     char resolved[PATH_MAX];
-    gFileName = Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname);
-    const auto slash = gFileName.rfind('/');
-    gAppDir = slash == std::string::npos ? std::string("./") : gFileName.substr(0, slash + 1);
+    auto paths = std::make_unique<ModulePaths>();
+    paths->fileName =
+        Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname);
+    const auto slash = paths->fileName.rfind('/');
+    paths->appDir =
+        slash == std::string::npos ? std::string("./") : paths->fileName.substr(0, slash + 1);
+    gPaths = std::move(paths);
 }
 
 void ClearModulePaths() {
-    gFileName.clear();
-    gFileName.shrink_to_fit();
-    gAppDir.clear();
-    gAppDir.shrink_to_fit();
+    gPaths.reset();
 }
 
-const std::string& ModuleFileName() { return gFileName; }
-const std::string& AppDir() { return gAppDir; }
+const std::string& ModuleFileName() {
+    return Paths().fileName;
+}
+const std::string& AppDir() {
+    return Paths().appDir;
+}
 
 } // namespace zarvelo::plugin

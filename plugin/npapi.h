@@ -225,7 +225,8 @@ static_assert(sizeof(NPObject) == 16);
 static_assert(offsetof(NPClass, allocate) == 8 && offsetof(NPClass, removeProperty) == 80 &&
               offsetof(NPClass, construct) == 96);
 static_assert(offsetof(NPPluginFuncs, newp) == 8 && offsetof(NPPluginFuncs, urlnotify) == 88 &&
-              offsetof(NPPluginFuncs, javaClass) == 96 && offsetof(NPPluginFuncs, getvalue) == 104 &&
+              offsetof(NPPluginFuncs, javaClass) == 96 &&
+              offsetof(NPPluginFuncs, getvalue) == 104 &&
               offsetof(NPPluginFuncs, setvalue) == 112 && sizeof(NPPluginFuncs) == 160);
 static_assert(offsetof(NPNetscapeFuncs, memalloc) == 8 + 8 * 8 &&
               offsetof(NPNetscapeFuncs, getvalue) == 8 + 8 * 16 &&

@@ -34,8 +34,12 @@ template <typename F> F Need(F NPNetscapeFuncs::*slot, const char* name) {
 
 } // namespace
 
-void SetBrowserFuncs(NPNetscapeFuncs* funcs) { gBrowser = funcs; }
-NPNetscapeFuncs* BrowserFuncs() { return gBrowser; }
+void SetBrowserFuncs(NPNetscapeFuncs* funcs) {
+    gBrowser = funcs;
+}
+NPNetscapeFuncs* BrowserFuncs() {
+    return gBrowser;
+}
 
 void* NPN_MemAlloc(uint32_t size) {
     void* p = Need(&NPNetscapeFuncs::memalloc, "NPN_MemAlloc")(size);

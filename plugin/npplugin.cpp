@@ -23,9 +23,13 @@ TPlugin* PluginOf(NPP instance) {
     return instance != nullptr ? static_cast<TPlugin*>(instance->pdata) : nullptr;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) { return SameTextAscii(a, b); }
+bool SameAscii(std::string_view a, std::string_view b) {
+    return SameTextAscii(a, b);
+}
 
-std::string Text(const char* s) { return s != nullptr ? std::string(s) : std::string(); }
+std::string Text(const char* s) {
+    return s != nullptr ? std::string(s) : std::string();
+}
 
 // Writes `value` into the table's slot only when the size the browser gave
 // covers it, so a short table is never written past its end.
@@ -101,9 +105,15 @@ const TPluginClassInfo* TPlugins::FindPluginClass(std::string_view mimeType) con
     return nullptr;
 }
 
-void CreatePluginRegistry() { gRegistry = std::make_unique<TPlugins>(); }
-void FreePluginRegistry() { gRegistry.reset(); }
-TPlugins* PluginRegistry() { return gRegistry.get(); }
+void CreatePluginRegistry() {
+    gRegistry = std::make_unique<TPlugins>();
+}
+void FreePluginRegistry() {
+    gRegistry.reset();
+}
+TPlugins* PluginRegistry() {
+    return gRegistry.get();
+}
 
 void RegisterPluginClass(TPluginClass pluginClass, std::string_view mimeTypes,
                          std::unique_ptr<TFuncPluginInfo> info) {
@@ -145,8 +155,8 @@ NPError TPlugin::SetWindow(const NPWindow* window) {
 
 namespace {
 
-NPError NPP_New(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc,
-                           char* argn[], char* argv[], NPSavedData* saved) {
+NPError NPP_New(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc, char* argn[],
+                char* argv[], NPSavedData* saved) {
     try {
         TStrings names;
         TStrings values;
@@ -212,14 +222,13 @@ NPError NPP_SetWindow(NPP instance, NPWindow* window) {
 }
 
 NPError NPP_NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool seekable,
-                                 uint16_t* stype) {
-    return Forward<NPError>(
-        instance, [&](TPlugin& p) { return p.NewStream(type, stream, seekable, stype); });
+                      uint16_t* stype) {
+    return Forward<NPError>(instance,
+                            [&](TPlugin& p) { return p.NewStream(type, stream, seekable, stype); });
 }
 
 NPError NPP_DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
-    return Forward<NPError>(instance,
-                            [&](TPlugin& p) { return p.DestroyStream(stream, reason); });
+    return Forward<NPError>(instance, [&](TPlugin& p) { return p.DestroyStream(stream, reason); });
 }
 
 void NPP_StreamAsFile(NPP instance, NPStream* stream, const char* fname) {
@@ -230,8 +239,7 @@ int32_t NPP_WriteReady(NPP instance, NPStream* stream) {
     return Forward<int32_t>(instance, [&](TPlugin& p) { return p.WriteReady(stream); });
 }
 
-int32_t NPP_Write(NPP instance, NPStream* stream, int32_t offset, int32_t len,
-                             void* buffer) {
+int32_t NPP_Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void* buffer) {
     return Forward<int32_t>(instance,
                             [&](TPlugin& p) { return p.Write(stream, offset, len, buffer); });
 }

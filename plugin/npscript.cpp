@@ -15,9 +15,13 @@ namespace zarvelo::plugin {
 
 namespace {
 
-TScriptObject* Record(NPObject* obj) { return reinterpret_cast<TScriptObject*>(obj); }
+TScriptObject* Record(NPObject* obj) {
+    return reinterpret_cast<TScriptObject*>(obj);
+}
 
-TPlugin* OwnerOf(NPObject* obj) { return obj != nullptr ? Record(obj)->owner : nullptr; }
+TPlugin* OwnerOf(NPObject* obj) {
+    return obj != nullptr ? Record(obj)->owner : nullptr;
+}
 
 // Runs a call of the script on the owner: false without an owner; an error
 // becomes a script exception and the call still answers true.
@@ -104,16 +108,30 @@ bool RemoveProperty(NPObject* obj, NPIdentifier name) {
     return ScriptCall(obj, [&](TPlugin& p) { return p.RemoveProperty(name); });
 }
 
-NPClass gScriptClass{1,           &Allocate,      &Deallocate,  &Invalidate,    &HasMethod,
-                     &Invoke,     &InvokeDefault, &HasProperty, &GetProperty,   &SetProperty,
-                     &RemoveProperty, nullptr,    nullptr};
+NPClass gScriptClass{1,
+                     &Allocate,
+                     &Deallocate,
+                     &Invalidate,
+                     &HasMethod,
+                     &Invoke,
+                     &InvokeDefault,
+                     &HasProperty,
+                     &GetProperty,
+                     &SetProperty,
+                     &RemoveProperty,
+                     nullptr,
+                     nullptr};
 
 // The member name of an identifier, as 8-bit text.
-std::string MemberName(NPIdentifier name) { return NPN_UTF8FromIdentifier(name); }
+std::string MemberName(NPIdentifier name) {
+    return NPN_UTF8FromIdentifier(name);
+}
 
 } // namespace
 
-NPClass* ScriptObjectClass() { return &gScriptClass; }
+NPClass* ScriptObjectClass() {
+    return &gScriptClass;
+}
 
 bool ReportScriptError(TPlugin* owner, const std::string& message) {
     try {
@@ -143,8 +161,7 @@ bool TPlugin::HasMethod(NPIdentifier name) {
     return FindPublishedMethod(Published(), MemberName(name)) != nullptr;
 }
 
-bool TPlugin::Invoke(NPIdentifier name, const NPVariant* args, uint32_t count,
-                     NPVariant* result) {
+bool TPlugin::Invoke(NPIdentifier name, const NPVariant* args, uint32_t count, NPVariant* result) {
     const std::string method = MemberName(name).substr(0, kMaxMemberName);
     PluginLog("Calling method " + method + ", params count: " + std::to_string(count));
     const TPublishedMethod* m = FindPublishedMethod(Published(), method);

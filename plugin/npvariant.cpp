@@ -92,9 +92,9 @@ TVarValue VariantToValue(const NPVariant& variant, TPlugin* owner) {
         return TVarValue::Double(variant.value.doubleValue);
     case NPVariantType_String: {
         const NPString& s = variant.value.stringValue;
-        const std::string_view utf8 =
-            s.UTF8Characters != nullptr ? std::string_view(s.UTF8Characters, s.UTF8Length)
-                                        : std::string_view();
+        const std::string_view utf8 = s.UTF8Characters != nullptr
+                                          ? std::string_view(s.UTF8Characters, s.UTF8Length)
+                                          : std::string_view();
         return TVarValue::AnsiStr(Utf8ToAnsi(utf8));
     }
     case NPVariantType_Object:
@@ -136,7 +136,9 @@ TNPVariantArray::TNPVariantArray(std::span<const TVarValue> values) : items_(val
     }
 }
 
-TNPVariantArray::~TNPVariantArray() { Release(); }
+TNPVariantArray::~TNPVariantArray() {
+    Release();
+}
 
 void TNPVariantArray::Release() noexcept {
     for (NPVariant& v : items_) {

@@ -3,7 +3,9 @@
 namespace zarvelo::plugin {
 
 namespace {
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 } // namespace
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
@@ -30,8 +32,7 @@ const TPublishedMethod* FindPublishedMethod(const TPublishedClass& cls, std::str
     return nullptr;
 }
 
-const TPublishedProperty* FindPublishedProperty(const TPublishedClass& cls,
-                                                std::string_view name) {
+const TPublishedProperty* FindPublishedProperty(const TPublishedClass& cls, std::string_view name) {
     for (const TPublishedClass* c = &cls; c != nullptr; c = c->parent) {
         for (const TPublishedProperty& p : c->properties) {
             if (SameTextAscii(p.name, name)) {

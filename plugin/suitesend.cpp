@@ -62,8 +62,8 @@ public:
         const std::string name = suite::BusName(className);
         const std::string path(suite::kObjectPath);
         const std::string iface(suite::kInterface);
-        DBusMessage* call = dbus_message_new_method_call(name.c_str(), path.c_str(),
-                                                         iface.c_str(), "SendMessage");
+        DBusMessage* call =
+            dbus_message_new_method_call(name.c_str(), path.c_str(), iface.c_str(), "SendMessage");
         if (call == nullptr) {
             return;
         }
@@ -147,8 +147,7 @@ void EnsureServiceRunning() {
     }
 }
 
-void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam,
-                       int64_t lParam) {
+void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) {
     const SuiteBus bus;
     if (bus.ok()) {
         SendIfFound(bus, className, msg, wParam, lParam);

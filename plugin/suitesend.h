@@ -31,8 +31,7 @@ inline constexpr int kSendTimeoutMs = 60000;
 void EnsureServiceRunning();
 // Sends the message to the window of this class, waiting for the answer;
 // nothing when the window does not exist.
-void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam,
-                       int64_t lParam);
+void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam);
 // EnsureServiceRunning, then the kind's message to its receivers.
 void NotifySuite(int kind, int64_t wParam, int64_t lParam);
 

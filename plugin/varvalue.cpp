@@ -19,7 +19,9 @@ TVarValue::TVarValue(const TVarValue& other)
     }
 }
 
-TVarValue::TVarValue(TVarValue&& other) noexcept { Swap(other); }
+TVarValue::TVarValue(TVarValue&& other) noexcept {
+    Swap(other);
+}
 
 TVarValue& TVarValue::operator=(TVarValue other) noexcept {
     Swap(other);
@@ -41,7 +43,9 @@ void TVarValue::Swap(TVarValue& other) noexcept {
     std::swap(intf_, other.intf_);
 }
 
-TVarValue TVarValue::Null() { return TVarValue(varNull); }
+TVarValue TVarValue::Null() {
+    return TVarValue(varNull);
+}
 
 TVarValue TVarValue::Smallint(int16_t v) {
     TVarValue r(varSmallint);
