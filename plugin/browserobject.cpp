@@ -9,7 +9,8 @@ namespace zarvelo::plugin {
 
 namespace {
 
-// The browser's answer as a value in OLE form; the answer itself is released.
+// The browser's answer as a value in OLE form (the caller's holder releases
+// the answer).
 void TakeResult(const NPVariant& answer, TPlugin* owner, TVarValue& result) {
     result = VariantToValue(answer, owner).OleForm();
 }

@@ -23,10 +23,6 @@ TPlugin* PluginOf(NPP instance) {
     return instance != nullptr ? static_cast<TPlugin*>(instance->pdata) : nullptr;
 }
 
-bool SameAscii(std::string_view a, std::string_view b) {
-    return SameTextAscii(a, b);
-}
-
 std::string Text(const char* s) {
     return s != nullptr ? std::string(s) : std::string();
 }
@@ -83,7 +79,7 @@ void TPluginClassInfo::SetPluginInfo(std::unique_ptr<TFuncPluginInfo> info) {
 
 bool MatchesMimeType(const TPluginClassInfo& entry, std::string_view mimeType) {
     for (const std::string& item : entry.MimeTypes()) {
-        if (item.empty() || SameAscii(item, mimeType)) {
+        if (item.empty() || SameTextAscii(item, mimeType)) {
             return true;
         }
     }

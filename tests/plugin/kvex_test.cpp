@@ -162,13 +162,17 @@ TEST_F(KvexTest, MissingServiceIsStartedAndTheFirstRequestLost) {
     EXPECT_TRUE(SetWP("12345", "vexa77").exceptions.empty());
     EXPECT_TRUE(HasChildProcess());
     ASSERT_TRUE(bus.WaitForOwner(kServiceWindow));
-    const pid_t service = bus.OwnerPid(kServiceWindow);
+    // The started service is this process's child: end it whatever happens next.
+    const struct EndOnExit {
+        pid_t pid;
+        ~EndOnExit() { EndChild(pid); }
+    } service{bus.OwnerPid(kServiceWindow)};
+    EXPECT_GT(service.pid, 0);
     EXPECT_TRUE(ReadLines(Path("service.log")).empty());
 
     // The next request reaches the service that is now running.
     EXPECT_TRUE(SetWP("777", "vexa77").exceptions.empty());
     EXPECT_EQ(ReadLines(Path("service.log")), std::vector<std::string>{"33468 777 1 sent"});
-    EndChild(service);
 }
 
 TEST_F(KvexTest, NoServiceProgramNextToTheLibraryMeansNothingHappens) {
