@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <limits>
 #include <utility>
 
 namespace zarvelo::plugin {
