@@ -1,0 +1,63 @@
+#include "plugin/modulepaths.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+
+namespace zarvelo::plugin {
+
+namespace {
+
+struct ModulePaths {
+    std::string fileName;
+    std::string appDir;
+};
+
+// Constant-initialised, so it is usable in the library's load function
+// whatever the order of static initialisation.
+std::unique_ptr<ModulePaths> gPaths;
+
+const ModulePaths& Paths() {
+    static const ModulePaths none;
+    return gPaths != nullptr ? *gPaths : none;
+}
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+} // namespace
+
+void LoadModulePaths() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&LoadModulePaths), &info) == 0 ||
+        info.dli_fname == nullptr) {
+        return;
+    }
+    char resolved[PATH_MAX];
+    auto paths = std::make_unique<ModulePaths>();
+    paths->fileName =
+        Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname);
+    const auto slash = paths->fileName.rfind('/');
+    paths->appDir =
+        slash == std::string::npos ? std::string("./") : paths->fileName.substr(0, slash + 1);
+    gPaths = std::move(paths);
+}
+
+void ClearModulePaths() {
+    gPaths.reset();
+}
+
+const std::string& ModuleFileName() {
+    return Paths().fileName;
+}
+const std::string& AppDir() {
+    return Paths().appDir;
+}
+
+} // namespace zarvelo::plugin
