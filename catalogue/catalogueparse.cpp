@@ -1,5 +1,7 @@
 #include "catalogue/catalogueparse.h"
 
+#include "catalogue/catalogueurls.h"
+
 #include <QStringDecoder>
 
 #include <nlohmann/json.hpp>
@@ -38,7 +40,9 @@ std::optional<json> ParseFirstValue(const QByteArray& utf8) {
     return value;
 }
 
-std::optional<json> ParseBody(const QByteArray& body) { return ParseFirstValue(DecodeBody(body)); }
+std::optional<json> ParseBody(const QByteArray& body) {
+    return ParseFirstValue(DecodeBody(body));
+}
 
 QString ToQString(const json& value) {
     const auto& s = value.get_ref<const std::string&>();

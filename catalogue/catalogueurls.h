@@ -22,8 +22,7 @@ class TWP_Unit;
 inline constexpr QStringView UrlCategory = u"/api/category";
 inline constexpr QStringView UrlRecommend = u"/api/wallpaper?start=%d&count=%d&recommend=1";
 inline constexpr QStringView UrlCategoryPage = u"/api/wallpaper?cid=%d&start=%d&count=%d";
-inline constexpr QStringView UrlCategoryTagPage =
-    u"/api/wallpaper?cid=%d&start=%d&count=%d&tag=%s";
+inline constexpr QStringView UrlCategoryTagPage = u"/api/wallpaper?cid=%d&start=%d&count=%d&tag=%s";
 inline constexpr QStringView UrlKeywords = u"/api/wallpaper?start=%d&count=%d&keywords=%s";
 inline constexpr QStringView UrlColour = u"/api/wallpaper?color=%s&start=%d&count=%d";
 inline constexpr QStringView UrlLayila = u"/api/wallpaper?start=%d&count=%d&layila=1";

@@ -1,7 +1,7 @@
 #include "catalogue/wpcate.h"
 
-#include "catalogue/catalogueparse.h"
 #include "catalogue/cataloguefetch.h"
+#include "catalogue/catalogueparse.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
 #include "settings/paths.h"
@@ -53,8 +53,8 @@ qint64 TCateinfo::GetViewingMinutes(const QString& ATag) const {
 bool TCateinfo::IncViewingMinutes(const QString& ATag, qint64 AStart, qint64 AEnd) const {
     qint64 elapsed = 0;
     if (__builtin_sub_overflow(AEnd, AStart, &elapsed)) {
-        elapsed = AEnd > AStart ? std::numeric_limits<qint64>::max()
-                                : std::numeric_limits<qint64>::min();
+        elapsed =
+            AEnd > AStart ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     }
     const qint64 minutes = elapsed / 1000 / 60;
     return WriteCounter(kTimeCounter, UsageKey(ATag),
@@ -71,8 +71,8 @@ TWP_Cate::TWP_Cate(const QString& fMenu) {
     if (const auto response = ParseCategoryResponse(*body, &problem)) {
         Assign(*response);
     } else {
-        platform::DebugLog(QStringLiteral("categories: response ignored (%1): %2")
-                               .arg(problem, fMenu));
+        platform::DebugLog(
+            QStringLiteral("categories: response ignored (%1): %2").arg(problem, fMenu));
     }
 }
 

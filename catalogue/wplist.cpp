@@ -1,8 +1,8 @@
 #include "catalogue/wplist.h"
 
+#include "catalogue/cataloguefetch.h"
 #include "catalogue/catalogueparse.h"
 #include "catalogue/catalogueurls.h"
-#include "catalogue/cataloguefetch.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
@@ -17,7 +17,9 @@ namespace zarvelo {
 
 namespace {
 
-void Log(const QString& line) { platform::DebugLog(QStringLiteral("wallpaper list: ") + line); }
+void Log(const QString& line) {
+    platform::DebugLog(QStringLiteral("wallpaper list: ") + line);
+}
 
 // The record a section stands for: a plain id, or a partner source and id.
 bool SameRecord(const TWP_Unit& record, const QString& source, qint32 id) {
@@ -32,8 +34,8 @@ TWP_UnitPtr ReadSection(const platform::IniFile& ini, const QString& s) {
     QString source;
     if (idText != s) {
         source = ini.readString(s, QStringLiteral("source"), QString());
-        if (source.isEmpty() || s.compare(source + QLatin1Char('_') + idText,
-                                          Qt::CaseInsensitive) != 0) {
+        if (source.isEmpty() ||
+            s.compare(source + QLatin1Char('_') + idText, Qt::CaseInsensitive) != 0) {
             return nullptr;
         }
     }
@@ -55,7 +57,9 @@ TWP_UnitPtr ReadSection(const platform::IniFile& ini, const QString& s) {
 
 } // namespace
 
-TWP_List::~TWP_List() { Clear(); }
+TWP_List::~TWP_List() {
+    Clear();
+}
 
 qint32 TWP_List::Errno() const {
     std::shared_lock guard(FLock);

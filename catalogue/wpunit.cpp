@@ -29,8 +29,7 @@ int TWP_Unit::Index() const {
 }
 
 QString TWP_Unit::SectionName() const {
-    return source.isEmpty() ? QString::number(id)
-                            : source + QLatin1Char('_') + QString::number(id);
+    return source.isEmpty() ? QString::number(id) : source + QLatin1Char('_') + QString::number(id);
 }
 
 QString TWP_Unit::resolutions() const {
@@ -43,7 +42,9 @@ void TWP_Unit::setResolutions(const QString& value) {
     Fresolutions = value;
 }
 
-QString TWP_Unit::rdata2Str() const { return LinksToJsonText(rdata); }
+QString TWP_Unit::rdata2Str() const {
+    return LinksToJsonText(rdata);
+}
 
 void TWP_Unit::Str2rdata(const QString& AStr) {
     if (AStr.isEmpty()) {
@@ -124,9 +125,13 @@ bool TWP_Unit::SetFlagAndWrite(std::atomic<bool>& flag, const QString& file, boo
     return false;
 }
 
-bool TWP_Unit::SetIsFav(bool value) { return SetFlagAndWrite(FIsFav, FavFile(), value); }
+bool TWP_Unit::SetIsFav(bool value) {
+    return SetFlagAndWrite(FIsFav, FavFile(), value);
+}
 
-bool TWP_Unit::SetIsHead(bool value) { return SetFlagAndWrite(FIsHead, HeadFile(), value); }
+bool TWP_Unit::SetIsHead(bool value) {
+    return SetFlagAndWrite(FIsHead, HeadFile(), value);
+}
 
 bool TWP_Unit::SetIsHis(bool value) {
     if (!value && IsFav() && !UpdateIni(FavFile(), false)) {

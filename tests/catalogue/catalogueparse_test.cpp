@@ -31,7 +31,9 @@ struct DecodeCase {
     QString expected;
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DecodeBodyTest : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, DecodeBodyTest,
     ::testing::Values(
         DecodeCase{"ascii", QByteArray("{\"a\":1}"), QStringLiteral("{\"a\":1}")},
-        DecodeCase{"utf16le_with_mark", Utf16LE(QStringLiteral("\"红\"")), QStringLiteral("\"红\"")},
+        DecodeCase{"utf16le_with_mark", Utf16LE(QStringLiteral("\"红\"")),
+                   QStringLiteral("\"红\"")},
         DecodeCase{"utf16le_odd_trailing_byte", Utf16LE(QStringLiteral("1")) + 'x',
                    QStringLiteral("1")},
         DecodeCase{"valid_utf8", QByteArray("\"\xE7\xBA\xA2\""), QStringLiteral("\"红\"")},
@@ -68,7 +71,16 @@ struct WallpaperCase {
     int elements = 0;
 };
 
-void PrintTo(const WallpaperCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WallpaperCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+using Shape = WallpaperResponse::Shape;
+
+WallpaperCase Bad(const char* name, const char* body) {
+    return {name, body,         false, false, WallpaperResponse::Shape::Error,
+            0,    std::nullopt, 0,     false, 0};
+}
 
 class WallpaperResponseTest : public ::testing::TestWithParam<WallpaperCase> {};
 
@@ -91,40 +103,41 @@ TEST_P(WallpaperResponseTest, Parses) {
     }
 }
 
-using Shape = WallpaperResponse::Shape;
+// Valid list responses: name, body, isOEM, errmsg, total, list is array, elements.
+WallpaperCase List(const char* name, const char* body, bool isOEM, std::optional<QString> errmsg,
+                   qint32 total, bool listIsArray, int elements) {
+    return {name,  body,        isOEM,   true, Shape::List, 0, std::move(errmsg),
+            total, listIsArray, elements};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Responses, WallpaperResponseTest,
     ::testing::Values(
-        WallpaperCase{"catalogue_list", R"({"errno":0,"errmsg":"ok","total":25,"list":[{"id":1},{"id":2}]})",
-                      false, true, Shape::List, 0, QStringLiteral("ok"), 25, true, 2},
-        WallpaperCase{"errmsg_absent", R"({"errno":0,"total":3,"list":[]})", false, true,
-                      Shape::List, 0, std::nullopt, 3, true, 0},
+        List("catalogue_list", R"({"errno":0,"errmsg":"ok","total":25,"list":[{"id":1},{"id":2}]})",
+             false, QStringLiteral("ok"), 25, true, 2),
+        List("errmsg_absent", R"({"errno":0,"total":3,"list":[]})", false, std::nullopt, 3, true,
+             0),
         WallpaperCase{"errno_not_zero", R"({"errno":7,"errmsg":"bad","total":3,"list":[{}]})",
-                      false, true, Shape::Error, 7, QStringLiteral("bad")},
-        WallpaperCase{"errno_missing", R"({"errmsg":"x","total":3,"list":[]})", false, false},
-        WallpaperCase{"errno_a_string", R"({"errno":"0","total":3,"list":[]})", false, false},
-        WallpaperCase{"errno_beyond_32_bits", R"({"errno":4294967296,"total":3,"list":[]})",
-                      false, false},
-        WallpaperCase{"total_missing", R"({"errno":0,"list":[]})", false, false},
-        WallpaperCase{"total_a_float", R"({"errno":0,"total":1.5,"list":[]})", false, false},
-        WallpaperCase{"list_not_array", R"({"errno":0,"total":4,"list":{"id":1}})", false, true,
-                      Shape::List, 0, std::nullopt, 4, false, 0},
-        WallpaperCase{"list_missing", R"({"errno":0,"total":4})", false, true, Shape::List, 0,
-                      std::nullopt, 4, false, 0},
-        WallpaperCase{"not_json", "<html>busy</html>", false, false},
-        WallpaperCase{"json_array_top", "[1,2]", false, false},
-        WallpaperCase{"empty_body", "", false, false},
-        WallpaperCase{"trailing_text_ignored",
-                      "{\"errno\":0,\"total\":1,\"list\":[{\"id\":5}]} <!-- 0.02s -->", false,
-                      true, Shape::List, 0, std::nullopt, 1, true, 1},
-        WallpaperCase{"leading_blanks", " \r\n{\"errno\":0,\"total\":0,\"list\":[]}", false, true,
-                      Shape::List, 0, std::nullopt, 0, true, 0},
-        WallpaperCase{"partner", R"({"errno":0,"source":"vexa77","url":"http://p/x"})", false,
-                      true, Shape::Partner, 0, std::nullopt},
-        WallpaperCase{"source_not_string", R"({"errno":0,"source":77})", false, false},
-        WallpaperCase{"oem_list", R"({"errno":0,"total":2,"list":[{"url":"http://o/1"}]})", true,
-                      true, Shape::List, 0, std::nullopt, 2, true, 1}),
+                      false, true, Shape::Error, 7, QStringLiteral("bad"), 0, false, 0},
+        Bad("errno_missing", R"({"errmsg":"x","total":3,"list":[]})"),
+        Bad("errno_a_string", R"({"errno":"0","total":3,"list":[]})"),
+        Bad("errno_beyond_32_bits", R"({"errno":4294967296,"total":3,"list":[]})"),
+        Bad("total_missing", R"({"errno":0,"list":[]})"),
+        Bad("total_a_float", R"({"errno":0,"total":1.5,"list":[]})"),
+        List("list_not_array", R"({"errno":0,"total":4,"list":{"id":1}})", false, std::nullopt, 4,
+             false, 0),
+        List("list_missing", R"({"errno":0,"total":4})", false, std::nullopt, 4, false, 0),
+        Bad("not_json", "<html>busy</html>"), Bad("json_array_top", "[1,2]"), Bad("empty_body", ""),
+        List("trailing_text_ignored",
+             "{\"errno\":0,\"total\":1,\"list\":[{\"id\":5}]} <!-- 0.02s -->", false, std::nullopt,
+             1, true, 1),
+        List("leading_blanks", " \r\n{\"errno\":0,\"total\":0,\"list\":[]}", false, std::nullopt, 0,
+             true, 0),
+        WallpaperCase{"partner", R"({"errno":0,"source":"vexa77","url":"http://p/x"})", false, true,
+                      Shape::Partner, 0, std::nullopt, 0, false, 0},
+        Bad("source_not_string", R"({"errno":0,"source":77})"),
+        List("oem_list", R"({"errno":0,"total":2,"list":[{"url":"http://o/1"}]})", true,
+             std::nullopt, 2, true, 1)),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WallpaperResponse, CatalogueElementTakesItsKeysAndLeavesTheRest) {
@@ -275,9 +288,9 @@ TEST(RelatedLinks, TextEscapesToPureAscii) {
     EXPECT_EQ(rec.rdata2Str(), QString());
     rec.rdata = {{QStringLiteral("a\"b\\c/d"), QStringLiteral("\b\t\n\f\r\x01\x7f"),
                   QStringLiteral("é红😀")}};
-    EXPECT_EQ(rec.rdata2Str(),
-              QStringLiteral(R"([{"title":"a\"b\\c\/d","url":"\b\t\n\f\r\u0001)") + QChar(0x7f) +
-                  QStringLiteral(R"(","type":"\u00e9\u7ea2\ud83d\ude00"}])"));
+    EXPECT_EQ(rec.rdata2Str(), QStringLiteral(R"([{"title":"a\"b\\c\/d","url":"\b\t\n\f\r\u0001)") +
+                                   QChar(0x7f) +
+                                   QStringLiteral(R"(","type":"\u00e9\u7ea2\ud83d\ude00"}])"));
 
     const QList<TWP_Link> links = rec.rdata;
     rec.rdata.append({"x", "y", "z"});

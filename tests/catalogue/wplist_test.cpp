@@ -105,14 +105,16 @@ TEST_F(ListTest, SamePageTwiceAsksOnceUntilClear) {
 struct ResponseCase {
     const char* name;
     QByteArray body;
-    int count;        // records afterwards
-    qint32 errnum;    // errno afterwards
-    QString errmsg;   // errmsg afterwards
-    qint32 total;     // total afterwards
-    bool remembered;  // asked again after the cache is dropped?
+    int count;       // records afterwards
+    qint32 errnum;   // errno afterwards
+    QString errmsg;  // errmsg afterwards
+    qint32 total;    // total afterwards
+    bool remembered; // asked again after the cache is dropped?
 };
 
-void PrintTo(const ResponseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResponseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListResponseTest : public ListTest, public ::testing::WithParamInterface<ResponseCase> {};
 
@@ -145,26 +147,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ResponseCase{"errno_set", R"({"errno":5,"errmsg":"维护","total":9,"list":[{"id":1}]})", 0,
                      5, QStringLiteral("维护"), 0, true},
-        ResponseCase{"errno_missing", R"({"errmsg":"x","total":9,"list":[{"id":1}]})", 0, 0, {},
-                     0, false},
+        ResponseCase{
+            "errno_missing", R"({"errmsg":"x","total":9,"list":[{"id":1}]})", 0, 0, {}, 0, false},
         ResponseCase{"not_json", "<html>502</html>", 0, 0, {}, 0, false},
         ResponseCase{"empty_body", "", 0, 0, {}, 0, false},
         ResponseCase{"total_missing", R"({"errno":0,"list":[{"id":1}]})", 0, 0, {}, 0, false},
         ResponseCase{"list_not_array", R"({"errno":0,"total":9,"list":"x"})", 0, 0, {}, 9, false},
-        ResponseCase{"trailing_text", "{\"errno\":0,\"total\":1,\"list\":[{\"id\":3}]}\n<!--x-->", 1,
-                     0, {}, 1, true},
-        ResponseCase{"partner_other_source", R"({"errno":0,"source":"elsewhere","url":"u"})", 0, 0,
-                     {}, 0, true},
-        ResponseCase{"partner_vexa77_capitals",
-                     R"({"errno":0,"source":"VEXA77","url":"http://p/1","tag":"a"})", 1, 0, {}, 1,
+        ResponseCase{"trailing_text",
+                     "{\"errno\":0,\"total\":1,\"list\":[{\"id\":3}]}\n<!--x-->",
+                     1,
+                     0,
+                     {},
+                     1,
                      true},
-        ResponseCase{"utf16le_body",
-                     Utf16LE(QStringLiteral(R"({"errno":0,"errmsg":"好","total":1,"list":[{"id":3}]})")),
-                     1, 0, QStringLiteral("好"), 1, true},
-        ResponseCase{"utf8_body",
-                     QStringLiteral(R"({"errno":0,"errmsg":"好","total":1,"list":[{"id":3}]})")
-                         .toUtf8(),
-                     1, 0, QStringLiteral("好"), 1, true}),
+        ResponseCase{"partner_other_source",
+                     R"({"errno":0,"source":"elsewhere","url":"u"})",
+                     0,
+                     0,
+                     {},
+                     0,
+                     true},
+        ResponseCase{"partner_vexa77_capitals",
+                     R"({"errno":0,"source":"VEXA77","url":"http://p/1","tag":"a"})",
+                     1,
+                     0,
+                     {},
+                     1,
+                     true},
+        ResponseCase{
+            "utf16le_body",
+            Utf16LE(QStringLiteral(R"({"errno":0,"errmsg":"好","total":1,"list":[{"id":3}]})")), 1,
+            0, QStringLiteral("好"), 1, true},
+        ResponseCase{
+            "utf8_body",
+            QStringLiteral(R"({"errno":0,"errmsg":"好","total":1,"list":[{"id":3}]})").toUtf8(), 1,
+            0, QStringLiteral("好"), 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListTest, MalformedResponseKeepsEarlierErrorState) {
@@ -208,7 +225,9 @@ struct AddressCase {
     QString tagsAfter;
 };
 
-void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ListAddressTest : public ListTest, public ::testing::WithParamInterface<AddressCase> {};
 
@@ -227,13 +246,18 @@ TEST_P(ListAddressTest, AsksTheServer) {
 INSTANTIATE_TEST_SUITE_P(
     Ids, ListAddressTest,
     ::testing::Values(
-        AddressCase{"recommend_page3", cidRecommend, {}, 3, 10,
-                    "/api/wallpaper?start=30&count=10&recommend=1", {}},
+        AddressCase{"recommend_page3",
+                    cidRecommend,
+                    {},
+                    3,
+                    10,
+                    "/api/wallpaper?start=30&count=10&recommend=1",
+                    {}},
         AddressCase{"search", cidSearch, QStringLiteral("blue sky&sea"), 0, 10,
                     "/api/wallpaper?start=0&count=10&keywords=blue+sky%26sea",
                     QStringLiteral("blue sky&sea")},
-        AddressCase{"layila", cidLayila, {}, 1, 15, "/api/wallpaper?start=15&count=15&layila=1",
-                    {}},
+        AddressCase{
+            "layila", cidLayila, {}, 1, 15, "/api/wallpaper?start=15&count=15&layila=1", {}},
         AddressCase{"colour_5", cidColour, QStringLiteral("5"), 0, 10,
                     "/api/wallpaper?color=32&start=0&count=10", QStringLiteral("5")},
         AddressCase{"colour_12", cidColour, QStringLiteral("12"), 0, 10,
@@ -245,10 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"category", 12, {}, 2, 10, "/api/wallpaper?cid=12&start=20&count=10", {}},
         AddressCase{"category_tag", 12, QStringLiteral("红"), 0, 10,
                     "/api/wallpaper?cid=12&start=0&count=10&tag=%E7%BA%A2", QStringLiteral("红")},
-        AddressCase{"id_minus8_is_a_category", -8, {}, 0, 10,
-                    "/api/wallpaper?cid=-8&start=0&count=10", {}},
-        AddressCase{"id_minus9_is_a_category", -9, {}, 0, 10,
-                    "/api/wallpaper?cid=-9&start=0&count=10", {}}),
+        AddressCase{
+            "id_minus8_is_a_category", -8, {}, 0, 10, "/api/wallpaper?cid=-8&start=0&count=10", {}},
+        AddressCase{"id_minus9_is_a_category",
+                    -9,
+                    {},
+                    0,
+                    10,
+                    "/api/wallpaper?cid=-9&start=0&count=10",
+                    {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListTest, IdsMinus8And9IgnoreLoadsOnceTheyHoldARecord) {
@@ -258,10 +287,10 @@ TEST_F(ListTest, IdsMinus8And9IgnoreLoadsOnceTheyHoldARecord) {
         list.SetListCID(cid);
         list.AddItem();
         list.LoadList(0, 10);
-        EXPECT_EQ(server_.Hits(QStringLiteral("/api/wallpaper?cid=%1&start=0&count=10")
-                                   .arg(cid)
-                                   .toStdString()),
-                  0);
+        EXPECT_EQ(
+            server_.Hits(
+                QStringLiteral("/api/wallpaper?cid=%1&start=0&count=10").arg(cid).toStdString()),
+            0);
     }
 }
 
