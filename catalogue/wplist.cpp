@@ -6,6 +6,7 @@
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
+#include "platform/inisnapshot.h"
 #include "settings/paths.h"
 
 #include <QSet>
@@ -29,7 +30,7 @@ bool SameRecord(const TWP_Unit& record, const QString& source, qint32 id) {
 // Reads the record of one section, or nullptr when the section is not a
 // record section: its "id" must equal the section name, or for a partner
 // record the section name must be its "source", "_" and "id".
-TWP_UnitPtr ReadSection(const platform::IniFile& ini, const QString& s) {
+TWP_UnitPtr ReadSection(const platform::IniSnapshot& ini, const QString& s) {
     const QString idText = ini.readString(s, QStringLiteral("id"), QString());
     QString source;
     if (idText != s) {
@@ -347,7 +348,9 @@ void TWP_List::AddFileRecords(const QString& AFileName) {
         std::shared_lock guard(FLock);
         generation = FGeneration;
     }
-    const platform::IniFile ini(AFileName);
+    // One reading of the file for the whole list: reading it once per value
+    // made a list of a few hundred favourites take seconds.
+    const platform::IniSnapshot ini(AFileName);
     const QStringList sections = ini.sections();
     if (sections.isEmpty()) {
         return;
