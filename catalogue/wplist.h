@@ -40,6 +40,11 @@ inline constexpr qint32 cidAvatars = -7;
 inline constexpr qint32 cidLayila = -11;
 inline constexpr qint32 cidColour = -12;
 
+// Positions a server list may fill. A page further out is not asked for: the
+// padding in front of it would cost memory in proportion to its position, and
+// the position follows the server's "total".
+inline constexpr qint64 kMaxListPositions = 100'000;
+
 class TWP_List {
 public:
     TWP_List() = default;
