@@ -15,6 +15,7 @@
 // record a reader holds stays valid after Clear or DeleteItem (its Parent is
 // then nullptr). A load that overlaps a Clear drops its result: a re-aimed
 // list never receives records of its previous aim.
+// The owner destroys the list only after its loaders have returned.
 
 #include "catalogue/wpunit.h"
 
