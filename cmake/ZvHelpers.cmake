@@ -10,17 +10,20 @@
 # same time as each other.
 function(zv_add_test name)
     cmake_parse_arguments(T "TSAN;BUS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
-    if(T_TSAN)
-        set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
-    elseif(ZV_SANITIZE STREQUAL "thread")
-        # The thread-sanitizer build holds only the tests that exercise threads.
-        return()
-    endif()
     if(NOT T_APP)
         set(T_APP core)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE zv_testsupport_${T_APP} ${T_LIBS} GTest::gtest GTest::gmock)
+    if(T_TSAN)
+        set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
+    elseif(ZV_SANITIZE STREQUAL "thread")
+        # The thread-sanitizer run holds only the tests that exercise threads:
+        # the others exist as targets (callers may add to them) but are
+        # neither built by default nor registered.
+        set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+        return()
+    endif()
     set(props LABELS ${T_LABEL} TIMEOUT 300)
     if(T_BUS)
         list(APPEND props RESOURCE_LOCK suitebus)
