@@ -72,16 +72,26 @@ DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
 std::unique_ptr<DesktopBackground> CreateDesktopBackground(DesktopKind kind,
                                                            const QString& desktopName) {
     switch (kind) {
-    case DesktopKind::Gnome: return MakeGnomeBackground();
-    case DesktopKind::Cinnamon: return MakeCinnamonBackground();
-    case DesktopKind::Mate: return MakeMateBackground();
-    case DesktopKind::Xfce: return std::make_unique<XfceBackground>();
-    case DesktopKind::Plasma: return std::make_unique<PlasmaBackground>();
-    case DesktopKind::LXQt: return std::make_unique<LxqtBackground>();
-    case DesktopKind::Sway: return std::make_unique<SwayBackground>();
-    case DesktopKind::Portal: return std::make_unique<PortalBackground>();
-    case DesktopKind::X11: return std::make_unique<X11Background>();
-    case DesktopKind::Unknown: break;
+    case DesktopKind::Gnome:
+        return MakeGnomeBackground();
+    case DesktopKind::Cinnamon:
+        return MakeCinnamonBackground();
+    case DesktopKind::Mate:
+        return MakeMateBackground();
+    case DesktopKind::Xfce:
+        return std::make_unique<XfceBackground>();
+    case DesktopKind::Plasma:
+        return std::make_unique<PlasmaBackground>();
+    case DesktopKind::LXQt:
+        return std::make_unique<LxqtBackground>();
+    case DesktopKind::Sway:
+        return std::make_unique<SwayBackground>();
+    case DesktopKind::Portal:
+        return std::make_unique<PortalBackground>();
+    case DesktopKind::X11:
+        return std::make_unique<X11Background>();
+    case DesktopKind::Unknown:
+        break;
     }
     return std::make_unique<UnsupportedBackground>(desktopName);
 }

@@ -17,7 +17,6 @@ namespace zarvelo::platform {
 
 enum class ShowItemResult { Shown, FolderOpened, Failed };
 
-void ShowItemInFileManager(const QString& path,
-                           std::function<void(ShowItemResult)> done = nullptr);
+void ShowItemInFileManager(const QString& path, std::function<void(ShowItemResult)> done = nullptr);
 
 } // namespace zarvelo::platform

@@ -33,8 +33,12 @@ std::optional<QString> GVariantUnquote(const QString& text) {
         if (c == QLatin1Char('\\') && i + 1 < t.size() - 1) {
             c = t[++i];
             switch (c.unicode()) {
-            case 'n': c = QLatin1Char('\n'); break;
-            case 't': c = QLatin1Char('\t'); break;
+            case 'n':
+                c = QLatin1Char('\n');
+                break;
+            case 't':
+                c = QLatin1Char('\t');
+                break;
             case 'u':
                 if (i + 4 < t.size() - 1) {
                     bool ok = false;
@@ -45,7 +49,8 @@ std::optional<QString> GVariantUnquote(const QString& text) {
                     }
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         out += c;

@@ -55,10 +55,10 @@ QString GSettingsBackground::CurrentPicture() {
 }
 
 std::unique_ptr<DesktopBackground> MakeGnomeBackground() {
-    return std::make_unique<GSettingsBackground>(GSettingsKeys{
-        QStringLiteral("GNOME"), QStringLiteral("org.gnome.desktop.background"),
-        QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark"),
-        QStringLiteral("picture-options"), true});
+    return std::make_unique<GSettingsBackground>(
+        GSettingsKeys{QStringLiteral("GNOME"), QStringLiteral("org.gnome.desktop.background"),
+                      QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark"),
+                      QStringLiteral("picture-options"), true});
 }
 
 std::unique_ptr<DesktopBackground> MakeCinnamonBackground() {
@@ -70,8 +70,7 @@ std::unique_ptr<DesktopBackground> MakeCinnamonBackground() {
 std::unique_ptr<DesktopBackground> MakeMateBackground() {
     return std::make_unique<GSettingsBackground>(GSettingsKeys{
         QStringLiteral("MATE"), QStringLiteral("org.mate.background"),
-        QStringLiteral("picture-filename"), QString(), QStringLiteral("picture-options"),
-        false});
+        QStringLiteral("picture-filename"), QString(), QStringLiteral("picture-options"), false});
 }
 
 } // namespace zarvelo::platform

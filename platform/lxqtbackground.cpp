@@ -24,9 +24,8 @@ bool LxqtBackground::SetPicture(const QString& path) {
 }
 
 QString LxqtBackground::CurrentPicture() {
-    const QString file =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/pcmanfm-qt/lxqt/settings.conf");
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/pcmanfm-qt/lxqt/settings.conf");
     QSettings settings(file, QSettings::IniFormat);
     return settings.value(QStringLiteral("Desktop/Wallpaper")).toString();
 }

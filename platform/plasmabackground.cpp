@@ -103,12 +103,13 @@ bool PlasmaBackground::SetPicture(const QString& path) {
     for (const QString& other : report.otherPlugins) {
         DebugLog(QStringLiteral("KDE Plasma: desktop %1 uses wallpaper plugin %2, not the "
                                 "image plugin; it cannot show %3")
-                     .arg(other.section(QLatin1Char(' '), 0, 0),
-                          other.section(QLatin1Char(' '), 1), path));
+                     .arg(other.section(QLatin1Char(' '), 0, 0), other.section(QLatin1Char(' '), 1),
+                          path));
     }
     for (const QString& image : report.images) {
         if (image != url) {
-            DebugLog(QStringLiteral("KDE Plasma: a desktop holds %1 instead of %2").arg(image, url));
+            DebugLog(
+                QStringLiteral("KDE Plasma: a desktop holds %1 instead of %2").arg(image, url));
             took = false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "platform/debuglog.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -45,9 +46,11 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
         QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
         QFile file(path);
         if (!bus.isConnected() || !file.open(QIODevice::ReadOnly)) {
-            DebugLog(QStringLiteral("wallpaper portal: no session bus or cannot open %1").arg(path));
+            DebugLog(
+                QStringLiteral("wallpaper portal: no session bus or cannot open %1").arg(path));
         } else {
-            const QString token = QStringLiteral("zarvelo%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
+            const QString token =
+                QStringLiteral("zarvelo%1_%2").arg(QCoreApplication::applicationPid()).arg(n);
             QString sender = bus.baseService().mid(1);
             sender.replace(QLatin1Char('.'), QLatin1Char('_'));
             const QString request =
@@ -55,8 +58,7 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
             QEventLoop loop;
             ResponseWaiter waiter(loop);
             bus.connect(kPortal, request, QStringLiteral("org.freedesktop.portal.Request"),
-                        QStringLiteral("Response"), &waiter,
-                        SLOT(onResponse(uint, QVariantMap)));
+                        QStringLiteral("Response"), &waiter, SLOT(onResponse(uint, QVariantMap)));
             QDBusMessage call = QDBusMessage::createMethodCall(
                 kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
                 QStringLiteral("org.freedesktop.portal.Wallpaper"),

@@ -25,8 +25,8 @@ bool SwayBackground::SetPicture(const QString& path) {
     bool took = !replies.isEmpty();
     for (const auto& reply : replies) {
         if (!reply.toObject().value(QStringLiteral("success")).toBool()) {
-            DebugLog(QStringLiteral("sway: %1").arg(
-                reply.toObject().value(QStringLiteral("error")).toString()));
+            DebugLog(QStringLiteral("sway: %1")
+                         .arg(reply.toObject().value(QStringLiteral("error")).toString()));
             took = false;
         }
     }

@@ -12,8 +12,8 @@ const QString kQuery = QStringLiteral("xfconf-query");
 const QString kChannel = QStringLiteral("xfce4-desktop");
 
 std::optional<QString> ReadProperty(const QString& property) {
-    const auto r = RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"),
-                                       property});
+    const auto r =
+        RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), property});
     if (!r.ok()) {
         return std::nullopt;
     }
