@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <mutex>
@@ -64,7 +65,10 @@ QString SavedFileName(const TWP_Unit& record, const QString& cachedFile) {
     const QString name = QFileInfo(cachedFile).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     QString ext = dot < 0 ? QString() : name.mid(dot);
-    if (ext.isEmpty()) {
+    // Partner pictures are cached as "<name>.jpg_<W>_<H>": such a tail is no
+    // extension, so the picture's real type names the file instead.
+    static const QRegularExpression plainExt(QStringLiteral("^\\.[A-Za-z0-9]{1,5}$"));
+    if (!plainExt.match(ext).hasMatch()) {
         ext = GetPicTypeExt(GetPicType(cachedFile));
     }
     const QString id = QString::number(record.id);

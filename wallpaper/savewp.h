@@ -5,7 +5,8 @@
 //
 // SaveWPFile returns at once: a worker obtains the picture (GetWPFile,
 // wfWallpaper) and copies it to "<source>_<id><ext>" or "<id><ext>" in the
-// temp path (ext of the cached picture, else of its real type); back on the
+// temp path (ext of the cached picture when it has a plain one, else that of
+// its real type); back on the
 // GUI thread the saved file is shown in the file manager, or the save-failed
 // handler is called with "壁纸保存失败！". A picture that could not be obtained
 // ends the call without a message. WallpaperEvents::saveFinished tells the end.
