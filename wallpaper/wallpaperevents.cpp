@@ -5,7 +5,10 @@
 namespace zarvelo {
 
 WallpaperEvents* WallpaperEvents::instance() {
-    static WallpaperEvents* const events = new WallpaperEvents(QCoreApplication::instance());
+    static WallpaperEvents* const events = [] {
+        qRegisterMetaType<ChangeResult>();
+        return new WallpaperEvents(QCoreApplication::instance());
+    }();
     return events;
 }
 
