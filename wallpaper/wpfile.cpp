@@ -60,8 +60,11 @@ bool IsOemList(const TWP_Unit& r) {
 }
 
 // The wallpaper variant: the address of the first size that is cached or
-// available, after at most kMaxChecks checks (then the next address is taken
-// as it is). Empty when there is no address or it would be checked again.
+// could be downloaded into localPath. The download itself is the availability
+// check (a HEAD first would cost one more round trip for every picture); a
+// size that fails is cut out of `resolutions`. At most kMaxChecks checks,
+// then the next address is taken as it is; empty when there is no address or
+// it would be checked again.
 QString ChooseAvailableWallpaper(TWP_Unit& r, QString& localPath) {
     QSet<QString> checked;
     for (int attempt = 1;; ++attempt) {
@@ -85,9 +88,12 @@ QString ChooseAvailableWallpaper(TWP_Unit& r, QString& localPath) {
             return address;
         }
         checked.insert(address);
-        if (DropFailedSize(r, address)) {
+        QDir().mkpath(QFileInfo(localPath).absolutePath());
+        (void)HttpGetFile(address, localPath);
+        if (QFileInfo::exists(localPath)) {
             return address;
         }
+        CutFailedSize(r, address);
     }
 }
 } // namespace
@@ -155,16 +161,12 @@ QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address) {
     return code[0] + QLatin1Char('_') + code[1];
 }
 
-bool DropFailedSize(TWP_Unit& record, const QString& address) {
-    if (HttpHeadOK(address)) {
-        return true;
-    }
+void CutFailedSize(TWP_Unit& record, const QString& address) {
     const QString token = SizeTokenOfUrl(record, address);
     const QString before = record.resolutions();
     if (!token.isEmpty() && before.contains(token)) {
         record.setResolutions(DropSizeToken(before, token));
     }
-    return false;
 }
 
 bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {

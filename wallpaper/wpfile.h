@@ -51,10 +51,9 @@ void FillResolutions(TWP_Unit& record);
 // The sized address chosen for the screen from `resolutions`; empty when it
 // offers none.
 [[nodiscard]] QString ChooseResolutionUrl(const TWP_Unit& record);
-// HEAD of address: true when available. Otherwise the size the address asks
-// for is cut out of `resolutions` (partner and catalogue records alike), so it
-// is not offered again, and the answer is false.
-[[nodiscard]] bool DropFailedSize(TWP_Unit& record, const QString& address);
+// Cuts the size a failed address asks for out of `resolutions` (partner and
+// catalogue records alike), so it is not offered again.
+void CutFailedSize(TWP_Unit& record, const QString& address);
 // The "W_H" size token of a sized address (see GetSizedUrl); empty when the
 // address names no size.
 [[nodiscard]] QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address);

@@ -110,9 +110,9 @@ struct LoopCase {
     QSize picture;           // catalogue records
     const char* resolutions; // partner records (catalogue: filled from the picture)
     std::vector<std::string> available;
-    std::vector<std::string> heads; // HEAD paths in order
-    const char* got;                // GET path, nullptr for none
-    const char* resolutionsAfter;   // nullptr: not checked
+    std::vector<std::string> gets; // GET paths in order (each download is its own check)
+    const char* got;               // the path obtained, nullptr for none
+    const char* resolutionsAfter;  // nullptr: not checked
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) {
@@ -128,13 +128,12 @@ TEST_P(WallpaperLoopTest, ChecksSizesUntilOneIsAvailable) {
         c.partner ? Partner(c.resolutions) : Catalogue(c.picture.width(), c.picture.height());
     QString local;
     EXPECT_EQ(GetWPFile(*record, local, wfWallpaper), c.got != nullptr);
-    std::vector<std::string> heads;
     std::vector<std::string> gets;
     for (const auto& r : server_.requests()) {
-        (r.method == "HEAD" ? heads : gets).push_back(r.target);
+        EXPECT_EQ(r.method, "GET");
+        gets.push_back(r.target);
     }
-    EXPECT_EQ(heads, c.heads);
-    EXPECT_EQ(gets, c.got ? std::vector<std::string>{c.got} : std::vector<std::string>{});
+    EXPECT_EQ(gets, c.gets);
     if (c.got != nullptr) {
         const QString address = server_.url(QString::fromUtf8(c.got));
         EXPECT_EQ(local, PicCacheDir() + QUrl(address).host() + "_" +
