@@ -1,13 +1,15 @@
 #pragma once
 
 // Runs a job on the GUI thread and waits until it has run: directly when
-// called there, else through a blocking queued call. Jobs are dropped once
-// the application is quitting (its event loop no longer runs them).
+// called there, else through a queued call while the caller waits.
 
 #include <functional>
 
 namespace zarvelo {
 
+// Called once on the GUI thread (WallpaperEvents::instance does it): from
+// then on jobs are dropped once the application is about to quit.
+void WatchApplicationQuit();
 // True when the job ran.
 bool RunOnGuiThread(const std::function<void()>& job);
 

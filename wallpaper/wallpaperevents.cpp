@@ -1,5 +1,7 @@
 #include "wallpaper/wallpaperevents.h"
 
+#include "wallpaper/guithread.h"
+
 #include <QCoreApplication>
 
 namespace zarvelo {
@@ -7,6 +9,7 @@ namespace zarvelo {
 WallpaperEvents* WallpaperEvents::instance() {
     static WallpaperEvents* const events = [] {
         qRegisterMetaType<ChangeResult>();
+        WatchApplicationQuit();
         return new WallpaperEvents(QCoreApplication::instance());
     }();
     return events;

@@ -5,12 +5,14 @@
 #include "fakedesktop.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/guithread.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 #include "wpfiletestenv.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
-#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <thread>
@@ -30,28 +32,33 @@ TEST_F(WpFileThreadTest, WorkersShareTheSizesOfOneRecord) {
             (void)record->resolutions().size();
         }
     });
-    std::vector<std::unique_ptr<QThread>> workers;
+    // The workers hand their notices to this thread: run its event loop until
+    // every worker has reported its end.
+    QEventLoop loop;
+    int ended = 0;
+    constexpr int kWorkers = 3;
     std::atomic<int> obtained{0};
-    for (int i = 0; i < 3; ++i) {
-        workers.emplace_back(QThread::create([&] {
+    std::vector<std::thread> workers;
+    for (int i = 0; i < kWorkers; ++i) {
+        workers.emplace_back([&] {
             QString local;
             if (GetWPFile(*record, local, wfWallpaper)) {
                 ++obtained;
             }
-        }));
+            RunOnGuiThread([&] {
+                if (++ended == kWorkers) {
+                    loop.quit();
+                }
+            });
+        });
     }
-    std::vector<std::unique_ptr<QSignalSpy>> spies;
-    for (auto& w : workers) {
-        spies.push_back(std::make_unique<QSignalSpy>(w.get(), &QThread::finished));
-        w->start();
-    }
-    for (auto& spy : spies) {
-        EXPECT_TRUE(spy->count() > 0 || spy->wait(30000));
-    }
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(ended, kWorkers);
     done.store(true);
     reader.join();
     for (auto& w : workers) {
-        w->wait();
+        w.join();
     }
     EXPECT_GE(obtained.load(), 1);
     EXPECT_FALSE(record->resolutions().contains("1920_1080"));
