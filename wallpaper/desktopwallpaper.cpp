@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -77,17 +79,25 @@ std::optional<PreparedWallpaper> PrepareWallpaperCopy(const QString& source) {
         return std::nullopt;
     }
     prepared.staged = staged.fileName();
-    staged.close();
 
     bool done = false;
     if (convert) {
-        const QString answer = ConvertPicture(source, prepared.staged);
-        done = answer == QLatin1String("Done");
+        // Decoded and written straight into the staged file: it is renamed into
+        // place when applied, so it needs no durable write of its own (a synced
+        // write costs more than the decoding).
+        QImageReader reader(source);
+        reader.setAutoTransform(false);
+        const QImage image = reader.read();
+        QImageWriter writer(&staged, "bmp");
+        done = !image.isNull() && writer.write(image) && staged.flush();
         if (!done) {
             platform::DebugLog(
-                QStringLiteral("wallpaper: converting %1 failed: %2").arg(source, answer));
+                QStringLiteral("wallpaper: converting %1 failed: %2")
+                    .arg(source, image.isNull() ? reader.errorString() : writer.errorString()));
         }
+        staged.close();
     } else {
+        staged.close();
         QFile::remove(prepared.staged);
         done = QFile::copy(source, prepared.staged);
         if (!done) {
