@@ -10,7 +10,6 @@
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QThreadPool>
 
@@ -19,17 +18,6 @@ namespace zarvelo {
 namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kCurWP = QStringLiteral("CurWP");
-
-// The workers of ChangeWPCur (and SaveWPFile): enough threads that every
-// call gets its own, owned by the application object.
-QThreadPool& Workers() {
-    static QThreadPool* const pool = [] {
-        auto* p = new QThreadPool(QCoreApplication::instance());
-        p->setMaxThreadCount(16);
-        return p;
-    }();
-    return *pool;
-}
 
 void Finish(const QString& key, ChangeResult result) {
     Q_EMIT WallpaperEvents::instance()->changeFinished(key, result);
@@ -79,7 +67,21 @@ void ChangeWPCur(const TWP_UnitPtr& record) {
     }
     (void)WallpaperEvents::instance(); // created on the GUI thread
     (void)ScreenSize();                // read afresh here for the worker
-    Workers().start([record] { ChangeOnWorker(record); });
+    WallpaperWorkers().start([record] { ChangeOnWorker(record); });
+}
+
+void SetPictureFileAsWallpaper(const QString& file) {
+    (void)WallpaperEvents::instance();
+    WallpaperWorkers().start([file] {
+        const auto prepared = PrepareWallpaperCopy(file);
+        const bool ran = RunOnGuiThread([&] {
+            const bool took = prepared && ApplyWallpaperCopy(*prepared);
+            Q_EMIT WallpaperEvents::instance()->fileApplied(file, took);
+        });
+        if (!ran && prepared) {
+            QFile::remove(prepared->staged);
+        }
+    });
 }
 
 } // namespace zarvelo

@@ -20,4 +20,10 @@ namespace zarvelo {
 
 void ChangeWPCur(const TWP_UnitPtr& record);
 
+// A picture file of the user's own as wallpaper: the copy or conversion on a
+// worker, the apply on the GUI thread; WallpaperEvents::fileApplied tells
+// whether the desktop took it. CurWP is not touched and nothing is announced
+// (the caller announces snWallpaperChanged with -1 when it took).
+void SetPictureFileAsWallpaper(const QString& file);
+
 } // namespace zarvelo

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <condition_variable>
@@ -61,6 +62,15 @@ bool RunOnGuiThread(const std::function<void()>& job) {
     std::unique_lock guard(handover->lock);
     handover->ran.wait(guard, [&] { return handover->done; });
     return true;
+}
+
+QThreadPool& WallpaperWorkers() {
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(16);
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace zarvelo

@@ -8,7 +8,6 @@
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -82,7 +81,7 @@ void SaveWPFile(const TWP_UnitPtr& record) {
     }
     (void)WallpaperEvents::instance();
     const QString folder = TempRoot();
-    QThreadPool::globalInstance()->start([record, folder] { SaveOnWorker(record, folder); });
+    WallpaperWorkers().start([record, folder] { SaveOnWorker(record, folder); });
 }
 
 void SelectInExplorer(const QString& path) {

@@ -24,6 +24,7 @@ public:
 
 Q_SIGNALS:
     void changeFinished(const QString& key, zarvelo::ChangeResult result);
+    void fileApplied(const QString& file, bool took);
     // target: the saved file (empty when the picture could not be obtained).
     void saveFinished(const QString& target, bool saved);
 

@@ -8,11 +8,14 @@
 #include "settings/paths.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
+#include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/wallpaperevents.h"
 
 #include <QDir>
 #include <QImage>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -122,6 +125,23 @@ TEST_F(DesktopWallpaperTest, OtherPictureOnTheDesktopIsNotOurs) {
     desktop_.shown = home_.root() + "their own.jpg";
     EXPECT_FALSE(IsOwnWallpaperShown());
     EXPECT_EQ(GetDesktopWallpaper(), desktop_.shown);
+}
+
+TEST_F(DesktopWallpaperTest, OwnPictureFileConvertedOffTheGuiThread) {
+    QSignalSpy applied(WallpaperEvents::instance(), &WallpaperEvents::fileApplied);
+    const QString png = Picture("mine.png", "PNG", Qt::yellow);
+    SetPictureFileAsWallpaper(png);
+    ASSERT_TRUE(applied.wait(20000));
+    EXPECT_EQ(applied.at(0).at(0).toString(), png);
+    EXPECT_TRUE(applied.at(0).at(1).toBool());
+    EXPECT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.bmp");
+    EXPECT_EQ(desktop_.shown, WallpaperFile());
+
+    desktop_.refuse = true;
+    SetPictureFileAsWallpaper(Picture("other.jpg", "JPG", Qt::red));
+    ASSERT_TRUE(applied.wait(20000));
+    EXPECT_FALSE(applied.at(1).at(1).toBool());
+    EXPECT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.bmp");
 }
 
 // Two JPEG wallpapers one after the other through the real gsettings: the
