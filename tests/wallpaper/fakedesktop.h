@@ -27,8 +27,8 @@ public:
     [[nodiscard]] bool SetPicture(const QString& path) override {
         state_.applied << path;
         state_.fileExisted = QFileInfo::exists(path);
-        if (state_.onSet) {
-            state_.onSet();
+        if (const auto onSet = state_.onSet) { // a copy: it may reset itself
+            onSet();
         }
         if (state_.refuse) {
             return false;
