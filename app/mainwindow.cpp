@@ -5,22 +5,15 @@
 #include "platform/debuglog.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 namespace zarvelo {
 
-namespace {
-QString Latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
-} // namespace
-
 MainWindow::MainWindow() {
-    setWindowTitle(Latin(suite::kCaption));
+    setWindowTitle(platform::SuiteText(suite::kCaption));
     resize(900, 667);
     ViewerHooks().CloseMainWindow = [this] { close(); };
     registration_ = platform::TheSuiteBus().registerWindow(
-        Latin(suite::kClassViewer), Latin(suite::kCaption),
+        platform::SuiteText(suite::kClassViewer), platform::SuiteText(suite::kCaption),
         [](quint32 msg, qint64 wParam, qint64 lParam, bool) {
             AnswerViewerMessage(msg, wParam, lParam);
         },

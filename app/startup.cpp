@@ -17,10 +17,6 @@ namespace zarvelo {
 
 namespace {
 
-QString Latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
-
 // Undoes stage 1 when it goes out of scope.
 struct ProcessPreparation {
     ProcessPreparation() {
@@ -50,7 +46,8 @@ int RunViewer() {
     EnsureServiceRunning();
     const std::unique_ptr<platform::NamedMutex> mutex =
         platform::CreateNamedMutex(QStringLiteral("ZIR_List_Mutex"));
-    if (FindAndRestoreWindow(Latin(suite::kClassViewer), Latin(suite::kCaption), true)) {
+    if (FindAndRestoreWindow(platform::SuiteText(suite::kClassViewer),
+                             platform::SuiteText(suite::kCaption), true)) {
         platform::DebugLog(QStringLiteral("a viewer is running; it was brought to the front"));
         return 0;
     }

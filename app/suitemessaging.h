@@ -9,7 +9,10 @@
 // waits for its answer at most 60 s; then the failure is logged and the call
 // goes on (platform/suitebus.h).
 //
-// Thread contract: the thread that runs the Qt event loop (the GUI thread).
+// Thread contract: any thread. Called on another thread, each operation is
+// handed to the thread of the Qt event loop (the GUI thread) and the caller
+// waits for it, so the viewer's own answers always run on the GUI thread; the
+// GUI thread must then not be waiting for that caller.
 
 #include <QString>
 

@@ -3,23 +3,25 @@
 # One GoogleTest executable; its tests are discovered when ctest runs (no test
 # binary runs at build time). LABEL is the subsystem folder (settings, net, ...).
 # APP picks the main(): a Qt application object of that kind is alive for the
-# whole run (gui and widgets use the offscreen platform). TSAN adds the label
-# "tsan": the thread-sanitizer run builds and runs only those tests. BUS marks
+# whole run (gui and widgets use the offscreen platform). TSAN marks tests
+# that exercise threads: the thread-sanitizer build (target tsan_tests) holds
+# only those. BUS marks
 # tests that own suite windows on the shared session bus: they never run at the
 # same time as each other.
 function(zv_add_test name)
     cmake_parse_arguments(T "TSAN;BUS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
+    if(T_TSAN)
+        set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
+    elseif(ZV_SANITIZE STREQUAL "thread")
+        # The thread-sanitizer build holds only the tests that exercise threads.
+        return()
+    endif()
     if(NOT T_APP)
         set(T_APP core)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE zv_testsupport_${T_APP} ${T_LIBS} GTest::gtest GTest::gmock)
-    set(labels ${T_LABEL})
-    if(T_TSAN)
-        list(APPEND labels tsan)
-        set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
-    endif()
-    set(props LABELS "${labels}" TIMEOUT 300)
+    set(props LABELS ${T_LABEL} TIMEOUT 300)
     if(T_BUS)
         list(APPEND props RESOURCE_LOCK suitebus)
     endif()

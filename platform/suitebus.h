@@ -25,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace zarvelo::platform {
 
@@ -74,6 +75,11 @@ public:
 
 // The process-wide suite bus (created on first use; see the thread contract).
 [[nodiscard]] SuiteBus& TheSuiteBus();
+
+// A constant of app/suiteprotocol.h (class name, caption, program name) as text.
+[[nodiscard]] inline QString SuiteText(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
 
 // The bus name of a suite window of this class and caption.
 [[nodiscard]] QString SuiteBusName(const QString& className, const QString& caption);

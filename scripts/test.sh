@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a debug build, the same
-# tests under AddressSanitizer + UndefinedBehaviorSanitizer, and the threading
-# tests under ThreadSanitizer. Every run happens on a private D-Bus session bus.
+# Installs what is missing, builds and runs every test: a debug build, the
+# threading tests under ThreadSanitizer, and every test again under
+# AddressSanitizer + UndefinedBehaviorSanitizer. Every run happens on a private D-Bus session bus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,12 +24,12 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 run_ctest build/dev
 
+echo "== ThreadSanitizer build and threading tests"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+run_ctest build/tsan
+
 echo "== AddressSanitizer + UBSan build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 run_ctest build/asan -LE nosan
-
-echo "== ThreadSanitizer build and threading tests"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
-run_ctest build/tsan -L tsan

@@ -68,14 +68,10 @@ bool Change(bool& field, bool value, const QString& key) {
     return true;
 }
 
-QString Latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
-
 void PostClose(std::string_view className) {
     auto& bus = platform::TheSuiteBus();
-    const QString cls = Latin(className);
-    const QString caption = Latin(suite::kCaption);
+    const QString cls = platform::SuiteText(className);
+    const QString caption = platform::SuiteText(suite::kCaption);
     if (bus.windowExists(cls, caption)) {
         bus.postMessage(cls, caption, suite::MSG_CLOSE_APP, suite::CloseGuardW, suite::CloseGuardL);
     }
@@ -250,7 +246,7 @@ void TSet_Info::SetTempPath(const QString& wanted) {
     const QString candidate =
         wanted.isEmpty() ? chosenRoot() : QDir::cleanPath(QFileInfo(wanted).absoluteFilePath());
     if (!QFileInfo(candidate).isDir()) {
-        QDir().mkpath(candidate);
+        MakeFolder(candidate);
         std::this_thread::sleep_for(100ms);
     }
     QString temp;
@@ -262,7 +258,7 @@ void TSet_Info::SetTempPath(const QString& wanted) {
         temp = chosenRoot();
     }
     if (!QFileInfo(temp).isDir()) {
-        QDir().mkpath(temp);
+        MakeFolder(temp);
         std::this_thread::sleep_for(100ms);
     }
     FTempPath = temp;

@@ -4,6 +4,7 @@
 #include "settings/paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <chrono>
@@ -20,7 +21,33 @@ qint64 FreeMBOrZero(const QString& drive, const platform::DriveList& drives) {
     return std::max<qint64>(GetDriveFreeMB(drive, true, drives), 0);
 }
 
+// The XDG base folders as this process sees them, each ending in '/'.
+QStringList XdgBases() {
+    QStringList bases;
+    const std::pair<const char*, const char*> vars[] = {{"XDG_DATA_HOME", "/.local/share"},
+                                                        {"XDG_CACHE_HOME", "/.cache"}};
+    for (const auto& [var, fallback] : vars) {
+        QString base = qEnvironmentVariable(var);
+        if (base.isEmpty() || !QDir::isAbsolutePath(base)) {
+            base = QDir::homePath() + QLatin1String(fallback);
+        }
+        bases.append(WithTrailingSlash(QDir::cleanPath(base)));
+    }
+    return bases;
+}
+
 } // namespace
+
+bool MakeFolder(const QString& folder) {
+    const QString clean = WithTrailingSlash(QDir::cleanPath(folder));
+    for (const QString& base : XdgBases()) {
+        if (clean.startsWith(base) && !QFileInfo::exists(base) && QDir().mkpath(base)) {
+            QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ExeOwner);
+        }
+    }
+    return QDir().mkpath(folder) && QFileInfo(folder).isDir();
+}
 
 void CreateDataDir() {
     using namespace std::chrono_literals;
@@ -28,7 +55,7 @@ void CreateDataDir() {
     if (dir.isEmpty() || QFileInfo(dir).isDir()) {
         return;
     }
-    if (!QDir().mkpath(dir) && !QDir().mkpath(QFileInfo(dir).absoluteFilePath())) {
+    if (!MakeFolder(dir) && !MakeFolder(QFileInfo(dir).absoluteFilePath())) {
         platform::DebugLog(QStringLiteral("cannot create the data folder %1").arg(dir));
     }
     std::this_thread::sleep_for(10ms);

@@ -19,6 +19,11 @@ namespace zarvelo {
 // The folder of the write test, created in the root of each candidate drive.
 inline constexpr const char* kWriteTestFolder = "DERUV_Write_Test";
 
+// Creates a folder with its missing parents. When the folder lies under
+// $XDG_DATA_HOME or $XDG_CACHE_HOME and that base folder is missing, the base
+// is created first with mode 0700. True when the folder exists afterwards.
+bool MakeFolder(const QString& folder);
+
 // Creates DataDir with its parents when missing (then, failing that, its
 // fully expanded form), then waits 10 ms. Failure is logged only.
 void CreateDataDir();

@@ -31,10 +31,6 @@ void OnSignal(int) {
     [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &byte, 1);
 }
 
-QString Latin(std::string_view text) {
-    return QString::fromLatin1(text.data(), text.size());
-}
-
 void AppendLine(const QString& logFile, const QString& line) {
     if (logFile.isEmpty()) {
         return;
@@ -57,7 +53,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption classOpt(QStringLiteral("class"), QStringLiteral("window class"),
                                       QStringLiteral("NAME"));
     const QCommandLineOption captionOpt(QStringLiteral("caption"), QStringLiteral("caption"),
-                                        QStringLiteral("TEXT"), Latin(suite::kCaption));
+                                        QStringLiteral("TEXT"),
+                                        platform::SuiteText(suite::kCaption));
     const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("log file"),
                                     QStringLiteral("FILE"));
     const QCommandLineOption tagOpt(QStringLiteral("tag"), QStringLiteral("text ending each line"),
@@ -66,7 +63,7 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     const QString className =
-        parser.isSet(classOpt) ? parser.value(classOpt) : Latin(suite::kClassService);
+        parser.isSet(classOpt) ? parser.value(classOpt) : platform::SuiteText(suite::kClassService);
     const QString logFile =
         parser.isSet(logOpt) ? parser.value(logOpt) : qEnvironmentVariable("ZV_FAKE_SUITE_LOG");
     const QString tag = parser.isSet(tagOpt) ? QLatin1Char(' ') + parser.value(tagOpt) : QString();
