@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -47,6 +48,9 @@ struct Round {
     qint64 headerBytes = 0;
     bool overCap = false;
     bool sinkFailed = false;
+    bool timedOut = false;
+    std::chrono::seconds noDataTimeout{90};
+    std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
 
 bool IsSuccess(int status) {
@@ -57,6 +61,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     auto* round = static_cast<Round*>(user);
     THttpClient& c = *round->client;
     const size_t n = size * count;
+    round->lastData = std::chrono::steady_clock::now();
     round->headerBytes += static_cast<qint64>(n);
     if (round->headerBytes > kMaxHeaderBytes) {
         round->overCap = true;
@@ -88,6 +93,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* round = static_cast<Round*>(user);
     THttpClient& c = *round->client;
     const size_t n = size * count;
+    round->lastData = std::chrono::steady_clock::now();
     round->received += static_cast<qint64>(n);
     if (round->received > c.maxBody) {
         round->overCap = true;
@@ -107,27 +113,49 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Called by curl about once a second, also while connecting: ends the round
+// when no byte has arrived for the no-data time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* round = static_cast<Round*>(user);
+    if (std::chrono::steady_clock::now() - round->lastData > round->noDataTimeout) {
+        round->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
 bool IsWebUrl(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
            !url.host().isEmpty();
 }
 
+// The address as it goes on the wire: printable ASCII as the caller wrote it
+// (QUrl would decode escapes such as %7E), anything else percent-encoded.
+QByteArray WireAddress(const QString& address, const QUrl& url) {
+    for (const QChar c : address) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F) {
+            return url.toEncoded();
+        }
+    }
+    return address.toLatin1();
+}
+
 // One request of one round; true when it completed at the transport level.
 bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QByteArray& method,
-                  const QUrl& url) {
+                  const QByteArray& wire) {
     client.status = 0;
     client.headerText.clear();
     client.headers.clear();
     client.body.clear();
-    client.url = url.toString(QUrl::FullyEncoded);
+    client.url = QString::fromLatin1(wire);
     Round round;
     round.client = &client;
+    round.noDataTimeout = HttpNoDataTimeout();
 
-    const QByteArray encoded = url.toEncoded();
-    const long timeout = static_cast<long>(g_noDataTimeoutSeconds.load());
+    const long timeout = static_cast<long>(round.noDataTimeout.count());
     curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(curl, CURLOPT_URL, wire.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
@@ -138,8 +166,9 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &round);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &round);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
@@ -150,10 +179,11 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
 
     const CURLcode rc = curl_easy_perform(curl);
     if (rc != CURLE_OK) {
-        Log(QStringLiteral("%1 %2 failed: %3%4")
-                .arg(QString::fromLatin1(method), client.url,
-                     QString::fromUtf8(curl_easy_strerror(rc)),
-                     round.overCap ? QStringLiteral(" (size limit)") : QString()));
+        const QString why = round.timedOut     ? QStringLiteral("no data within the time-out")
+                            : round.overCap    ? QStringLiteral("size limit exceeded")
+                            : round.sinkFailed ? QStringLiteral("cannot write the body")
+                                               : QString::fromUtf8(curl_easy_strerror(rc));
+        Log(QStringLiteral("%1 %2 failed: %3").arg(QString::fromLatin1(method), client.url, why));
         return false;
     }
     long status = 0;
@@ -236,7 +266,8 @@ bool HttpIsOK(const THttpClient& client) {
 
 bool HttpSend(THttpClient& client, const QByteArray& method, const QString& address) {
     InitCurlOnce();
-    QUrl url(address.trimmed(), QUrl::TolerantMode);
+    const QString trimmed = address.trimmed();
+    QUrl url(trimmed, QUrl::TolerantMode);
     if (!IsWebUrl(url)) {
         Log(QStringLiteral("refused address %1").arg(address));
         client.status = 0;
@@ -253,8 +284,9 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
         headers.reset(curl_slist_append(headers.release(), "Accept-Encoding: gzip,deflate"));
     }
 
+    QByteArray wire = WireAddress(trimmed, url);
     for (int redirects = 0;; ++redirects) {
-        if (!PerformRound(curl.get(), headers.get(), client, method, url)) {
+        if (!PerformRound(curl.get(), headers.get(), client, method, wire)) {
             return false;
         }
         if (client.status < 300 || client.status > 399) {
@@ -269,13 +301,14 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
             return false;
         }
         const QUrl next =
-            url.resolved(QUrl(QString::fromLatin1(location).trimmed(), QUrl::TolerantMode));
+            url.resolved(QUrl(QString::fromUtf8(location).trimmed(), QUrl::TolerantMode));
         if (!IsWebUrl(next)) {
             Log(QStringLiteral("refused redirect from %1 to %2")
-                    .arg(client.url, QString::fromLatin1(location)));
+                    .arg(client.url, QString::fromUtf8(location)));
             return false;
         }
         url = next;
+        wire = WireAddress(next.toString(QUrl::FullyEncoded), next);
     }
 }
 

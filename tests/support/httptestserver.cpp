@@ -38,7 +38,15 @@ HttpTestServer::HttpTestServer() {
         throw std::runtime_error("test server: cannot bind a loopback port");
     }
     // The socket listens from bind on: connections queue until the thread accepts.
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    thread_ = std::thread([this] {
+        server_.listen_after_bind();
+        listenEnded_ = true;
+    });
+    // stop() is only heard once the accept loop runs; cpp-httplib 0.11 has no
+    // ready signal, so wait for its running flag.
+    while (!server_.is_running() && !listenEnded_) {
+        std::this_thread::yield();
+    }
 }
 
 HttpTestServer::~HttpTestServer() {

@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -77,6 +78,7 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<bool> listenEnded_{false};
     mutable std::mutex lock_;
     std::vector<RecordedRequest> records_;
     std::map<std::pair<std::string, std::string>, int> counts_;
