@@ -12,7 +12,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 namespace zarvelo {
 
@@ -193,7 +192,7 @@ void TWP_List::LoadList(int AIndex, int ACount) {
         tags = FListTags;
     }
     const qint64 start64 = qint64(AIndex) * ACount;
-    if (AIndex < 0 || ACount <= 0 || start64 > std::numeric_limits<int>::max()) {
+    if (AIndex < 0 || ACount <= 0 || start64 + ACount > kMaxListPositions) {
         Log(QStringLiteral("page %1 of size %2 is out of range").arg(AIndex).arg(ACount));
         return;
     }
@@ -289,6 +288,12 @@ void TWP_List::AddUrlRecords(const QString& fUrl, int fStartID) {
     }
     for (const QString& w : response->warnings) {
         Log(w + QStringLiteral(": ") + fUrl);
+    }
+    if (fStartID < 0 || qint64(fStartID) + qint64(response->elements.size()) > kMaxListPositions) {
+        Log(QStringLiteral("records beyond position %1 ignored: %2")
+                .arg(kMaxListPositions)
+                .arg(fUrl));
+        return;
     }
     std::unique_lock guard(FLock);
     if (generation != FGeneration) {

@@ -15,6 +15,7 @@
 // record a reader holds stays valid after Clear or DeleteItem (its Parent is
 // then nullptr). A load that overlaps a Clear drops its result: a re-aimed
 // list never receives records of its previous aim.
+// The owner destroys the list only after its loaders have returned.
 
 #include "catalogue/wpunit.h"
 
@@ -39,6 +40,11 @@ inline constexpr qint32 cidLocalFile = -6;
 inline constexpr qint32 cidAvatars = -7;
 inline constexpr qint32 cidLayila = -11;
 inline constexpr qint32 cidColour = -12;
+
+// Positions a server list may fill. A page further out is not asked for: the
+// padding in front of it would cost memory in proportion to its position, and
+// the position follows the server's "total".
+inline constexpr qint64 kMaxListPositions = 100'000;
 
 class TWP_List {
 public:

@@ -84,6 +84,18 @@ TEST_F(ListTest, PageBeforeItsPredecessorsIsPaddedThenFilledInPlace) {
     EXPECT_EQ(padding->Index(), -1);
 }
 
+TEST_F(ListTest, PageBeyondTheLastPositionIsNotAsked) {
+    server_.Pages(1'000'000'000);
+    TWP_List list;
+    list.SetListCID(7);
+    list.LoadList(static_cast<int>(kMaxListPositions / 10), 10);
+    list.LoadList(-1, 10);
+    list.AddFromUrl(CatalogueUrl(UrlCategoryPage, {7, 0, 10}), -5);
+    EXPECT_EQ(list.Count(), 0);
+    list.LoadList(static_cast<int>(kMaxListPositions / 10) - 1, 10);
+    EXPECT_EQ(list.Count(), kMaxListPositions);
+}
+
 TEST_F(ListTest, SamePageTwiceAsksOnceUntilClear) {
     server_.Pages(40);
     TWP_List list;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace zarvelo {
 namespace {
@@ -27,10 +28,14 @@ protected:
     test::CatalogueTestServer server_;
 };
 
+// Each reader sticks to one kind of call, so no other locked call of its own
+// orders its reads after the writer's changes: a read that is not guarded
+// shows up as a race.
 TEST_F(ListThreadTest, ReadersSeeWholeRecordsWhileAWorkerAppendsPages) {
     constexpr int kPages = 12;
     constexpr int kPageSize = 10;
-    server_.Pages(kPages * kPageSize);
+    constexpr int kPositions = kPages * kPageSize;
+    server_.Pages(kPositions);
     TWP_List list;
     list.SetListCID(7);
 
@@ -46,33 +51,54 @@ TEST_F(ListThreadTest, ReadersSeeWholeRecordsWhileAWorkerAppendsPages) {
         done = true;
     });
 
-    int checked = 0;
-    bool finalPass = false;
-    while (!finalPass) {
-        finalPass = done.load();
-        const int count = list.Count();
-        for (int i = 0; i < count; ++i) {
-            const TWP_UnitPtr rec = list.Items(i);
-            ASSERT_NE(rec, nullptr); // the list never shrinks here
-            // A record is either padding or whole: its url names its id.
-            if (rec->url.isEmpty()) {
-                EXPECT_EQ(rec->id, 0);
-            } else {
-                EXPECT_TRUE(rec->url.endsWith(QStringLiteral("/%1.jpg").arg(rec->id)));
-                EXPECT_EQ(rec->tag, QStringLiteral("t%1").arg(rec->id));
-                ++checked;
+    std::atomic<bool> torn{false};
+    // Takes the records, then reads them for a while without touching the
+    // list: a record changed after it was handed out would race here.
+    std::thread itemsReader([&] {
+        std::vector<TWP_UnitPtr> held;
+        while (!done) {
+            held.clear();
+            for (int i = 0; i < kPositions; ++i) {
+                if (TWP_UnitPtr rec = list.Items(i)) {
+                    held.push_back(std::move(rec));
+                }
+            }
+            for (int pass = 0; pass < 20; ++pass) {
+                for (const TWP_UnitPtr& rec : held) {
+                    // A record is either padding or whole: its url and tag name its id.
+                    if (rec->url.isEmpty()) {
+                        torn = torn || rec->id != 0 || !rec->tag.isEmpty();
+                    } else {
+                        torn = torn || !rec->url.endsWith(QStringLiteral("/%1.jpg").arg(rec->id)) ||
+                               rec->tag != QStringLiteral("t%1").arg(rec->id);
+                    }
+                }
             }
         }
-        const int first = list.IndexOfID(1);
-        EXPECT_TRUE(first == -1 || first == 0);
-        (void)list.total();
+    });
+    std::thread indexReader([&] {
+        while (!done) {
+            const int first = list.IndexOfID(1);
+            torn = torn || (first != -1 && first != 0);
+        }
+    });
+
+    int lastCount = 0;
+    while (!done) {
+        const int count = list.Count();
+        EXPECT_GE(count, lastCount); // the list never shrinks here
+        lastCount = count;
     }
     writer.join();
-    ASSERT_EQ(list.Count(), kPages * kPageSize);
-    for (int i = 0; i < list.Count(); ++i) {
+    itemsReader.join();
+    indexReader.join();
+
+    EXPECT_FALSE(torn);
+    ASSERT_EQ(list.Count(), kPositions);
+    for (int i = 0; i < kPositions; ++i) {
         EXPECT_EQ(list.Items(i)->id, i + 1);
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_EQ(list.total(), kPositions);
 }
 
 } // namespace
