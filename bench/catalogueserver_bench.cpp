@@ -45,6 +45,7 @@ void Get(httplib::Client& client, const std::string& path, benchmark::State& sta
 void BM_CachedThumbnail205(benchmark::State& state) {
     httplib::Client client("127.0.0.1", g_server->port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     const std::string path = "/wallpapers/205_115_100/" + NameOfSize({1920, 1080});
     Get(client, path, state); // made once, outside the measurement
     for (auto _ : state) {
@@ -57,6 +58,7 @@ BENCHMARK(BM_CachedThumbnail205)->Threads(1)->Threads(4)->UseRealTime();
 void BM_CategoryPage(benchmark::State& state) {
     httplib::Client client("127.0.0.1", g_server->port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     for (auto _ : state) {
         Get(client, "/api/wallpaper?cid=1&start=0&count=10", state);
     }
@@ -68,6 +70,7 @@ BENCHMARK(BM_CategoryPage)->Threads(1)->Threads(4)->UseRealTime();
 // scaled and encoded. The variant file is removed before each request.
 void BM_NewSizeOf4K(benchmark::State& state, SizeCode code) {
     httplib::Client client("127.0.0.1", g_server->port());
+    client.set_tcp_nodelay(true);
     const std::string name = NameOfSize({3840, 2160});
     const ServerWallpaper* w = g_server->catalogue().byName(QString::fromStdString(name));
     const std::string path =
@@ -88,6 +91,7 @@ BENCHMARK_CAPTURE(BM_NewSizeOf4K, thumb_205x115, SizeCode{205, 115, 100, false})
 void BM_CachedRepeatOf4K(benchmark::State& state) {
     httplib::Client client("127.0.0.1", g_server->port());
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     const std::string path = "/wallpapers/1920_1080_85/" + NameOfSize({3840, 2160});
     Get(client, path, state);
     for (auto _ : state) {

@@ -426,6 +426,9 @@ bool CatalogueServer::start(QString* error) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Headers and body go out in separate writes: without this, Nagle's
+    // algorithm and the peer's delayed ACK hold each response back ~40 ms.
+    d_->http.set_tcp_nodelay(true);
     d_->http.set_keep_alive_max_count(1000);
     d_->http.set_keep_alive_timeout(2);
     d_->http.set_payload_max_length(64 * 1024);
