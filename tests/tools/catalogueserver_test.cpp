@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -650,6 +652,33 @@ TEST_F(OwnServerTest, ServesAFolderOfTheUsersOwnPictures) {
                   QSize(205, 115));
         EXPECT_EQ(Decode(Fetch(srv->port(), "/wallpapers/1280_1024_85/" + name).body).size(),
                   QSize(1280, 1024));
+    }
+}
+
+TEST_F(OwnServerTest, ProgramReportsItsAddressAndRefusesBadOptions) {
+    QProcess program;
+    program.start(QStringLiteral(ZV_CATALOGUE_SERVER),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                   dir_.path(), QStringLiteral("--count"), QStringLiteral("13")});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForReadyRead(60000));
+    const QString line = QString::fromUtf8(program.readLine());
+    const QRegularExpression re(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+) "));
+    const auto match = re.match(line);
+    ASSERT_TRUE(match.hasMatch()) << line.toStdString();
+    EXPECT_EQ(Fetch(match.captured(1).toInt(), "/api/category").json()["list"].size(), 13u);
+    program.kill();
+    program.waitForFinished();
+
+    for (const QStringList& bad :
+         {QStringList{QStringLiteral("--port"), QStringLiteral("x")},
+          QStringList{QStringLiteral("--fault"), QStringLiteral("boom")},
+          QStringList{QStringLiteral("--latency"), QStringLiteral("-1")}}) {
+        QProcess refused;
+        refused.start(QStringLiteral(ZV_CATALOGUE_SERVER),
+                      bad + QStringList{QStringLiteral("--data"), dir_.path()});
+        ASSERT_TRUE(refused.waitForFinished(60000));
+        EXPECT_EQ(refused.exitCode(), 1) << bad.join(QLatin1Char(' ')).toStdString();
     }
 }
 

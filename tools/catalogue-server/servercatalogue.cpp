@@ -3,6 +3,7 @@
 #include "tools/catalogue-server/colourclass.h"
 #include "tools/catalogue-server/rng.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -277,7 +278,19 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
             ServerWallpaper w;
             w.id = nextId++;
             w.categoryId = c.id;
-            w.name = QStringLiteral("p%1.%2").arg(w.id).arg(info.suffix().toLower());
+            // The name carries the file's identity, so cached sizes of a
+            // picture that was replaced or renumbered are never served for it.
+            const QByteArray identity =
+                (info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) +
+                 QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()))
+                    .toUtf8();
+            w.name = QStringLiteral("p%1-%2.%3")
+                         .arg(w.id)
+                         .arg(QString::fromLatin1(
+                             QCryptographicHash::hash(identity, QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(8)))
+                         .arg(info.suffix().toLower());
             w.size = size;
             w.title = info.completeBaseName();
             const QString sub = QDir(dir).relativeFilePath(info.absolutePath());
