@@ -50,21 +50,51 @@ QString WithTrailingSlash(const QString& folder) {
     return f.endsWith(QLatin1Char('/')) ? f : f + QLatin1Char('/');
 }
 
-QString AppDir() { return Get(&PathState::appDir); }
-QString SkinDir() { return Get(&PathState::skinDir); }
-QString DataDir() { return Get(&PathState::dataDir); }
-QString ConfigFile() { return DataFile("Config.dat"); }
-QString FavFile() { return DataFile("wwpfav.dat"); }
-QString HisFile() { return DataFile("wwphis.dat"); }
-QString LocFile() { return DataFile("wwploc.dat"); }
-QString HeadFile() { return DataFile("wwphead.dat"); }
-QString UsrFile() { return DataFile("wwpusr.dat"); }
-QString WebCacheDir() { return DataFile("internetcache/"); }
-QString ServerSkinDir() { return DataFile("srv_skin/"); }
-QString TempRoot() { return Get(&PathState::tempRoot); }
-QString PicCacheDir() { return Get(&PathState::picCacheDir); }
-QString ThumbDir() { return Get(&PathState::thumbDir); }
-QString WallpaperFile() { return Get(&PathState::wallpaperFile); }
+QString AppDir() {
+    return Get(&PathState::appDir);
+}
+QString SkinDir() {
+    return Get(&PathState::skinDir);
+}
+QString DataDir() {
+    return Get(&PathState::dataDir);
+}
+QString ConfigFile() {
+    return DataFile("Config.dat");
+}
+QString FavFile() {
+    return DataFile("wwpfav.dat");
+}
+QString HisFile() {
+    return DataFile("wwphis.dat");
+}
+QString LocFile() {
+    return DataFile("wwploc.dat");
+}
+QString HeadFile() {
+    return DataFile("wwphead.dat");
+}
+QString UsrFile() {
+    return DataFile("wwpusr.dat");
+}
+QString WebCacheDir() {
+    return DataFile("internetcache/");
+}
+QString ServerSkinDir() {
+    return DataFile("srv_skin/");
+}
+QString TempRoot() {
+    return Get(&PathState::tempRoot);
+}
+QString PicCacheDir() {
+    return Get(&PathState::picCacheDir);
+}
+QString ThumbDir() {
+    return Get(&PathState::thumbDir);
+}
+QString WallpaperFile() {
+    return Get(&PathState::wallpaperFile);
+}
 
 void InitProgramPaths(const QString& programFile) {
     const QString file = (programFile.isEmpty() ? ExecutablePath() : programFile).trimmed();

@@ -28,8 +28,8 @@ namespace zarvelo {
 [[nodiscard]] QString ServerSkinDir(); // DataDir + "srv_skin/"
 // The temp path (root of the picture cache) as last given to SetCachePaths.
 [[nodiscard]] QString TempRoot();
-[[nodiscard]] QString PicCacheDir();   // TempRoot + "wpcache/"
-[[nodiscard]] QString ThumbDir();      // PicCacheDir + "wpthumb/"
+[[nodiscard]] QString PicCacheDir(); // TempRoot + "wpcache/"
+[[nodiscard]] QString ThumbDir();    // PicCacheDir + "wpthumb/"
 // PicCacheDir + "wallpaper.jpg" until the wallpaper code gives it another name.
 [[nodiscard]] QString WallpaperFile();
 

@@ -1,0 +1,19 @@
+#pragma once
+
+// The viewer's start-up and end.
+//
+// Stage 1, before any window: program paths, data paths, the settings (which
+// settle the picture cache). Stage 2: start the service when its window is
+// missing, take the mutex "ZIR_List_Mutex", refuse to run when a viewer's
+// main window exists (it is restored and raised) or the mutex was already
+// held, create the main window and the three pop-ups, run the event loop
+// until the main window closes, and undo stage 1 in reverse order.
+//
+// Thread contract: the process's main thread.
+
+namespace zarvelo {
+
+// Runs the viewer; answers the process exit code. A QApplication must exist.
+int RunViewer();
+
+} // namespace zarvelo

@@ -1,0 +1,412 @@
+#include "net/http.h"
+
+#include "net/gzip.h"
+#include "platform/debuglog.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace zarvelo {
+
+namespace {
+
+constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; Synapse)";
+
+std::atomic<qint64> g_noDataTimeoutSeconds{90};
+
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void Log(const QString& line) {
+    platform::DebugLog(QStringLiteral("http: ") + line);
+}
+
+struct CurlEasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct CurlSlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using CurlPtr = std::unique_ptr<CURL, CurlEasyDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
+
+// The state of one round, seen by the curl callbacks.
+struct Round {
+    THttpClient* client = nullptr;
+    qint64 received = 0; // body bytes of this response, kept or not
+    qint64 headerBytes = 0;
+    bool overCap = false;
+    bool sinkFailed = false;
+};
+
+bool IsSuccess(int status) {
+    return status >= 200 && status <= 299;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* round = static_cast<Round*>(user);
+    THttpClient& c = *round->client;
+    const size_t n = size * count;
+    round->headerBytes += static_cast<qint64>(n);
+    if (round->headerBytes > kMaxHeaderBytes) {
+        round->overCap = true;
+        return 0;
+    }
+    const QByteArray line = QByteArray(data, static_cast<qsizetype>(n)).trimmed();
+    if (line.isEmpty()) {
+        return n;
+    }
+    if (line.startsWith("HTTP/")) { // a new response (after an interim 1xx too)
+        c.headerText = QString::fromLatin1(line) + QLatin1String("\r\n");
+        c.headers.clear();
+        c.body.clear();
+        round->received = 0;
+        const QList<QByteArray> parts = line.split(' ');
+        c.status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        return n;
+    }
+    const qsizetype colon = line.indexOf(':');
+    const QByteArray name = colon < 0 ? line : line.left(colon).trimmed();
+    const QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed();
+    c.headers.emplace_back(name, value);
+    c.headerText += QString::fromLatin1(name) + QLatin1String(": ") + QString::fromLatin1(value) +
+                    QLatin1String("\r\n");
+    return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* round = static_cast<Round*>(user);
+    THttpClient& c = *round->client;
+    const size_t n = size * count;
+    round->received += static_cast<qint64>(n);
+    if (round->received > c.maxBody) {
+        round->overCap = true;
+        return 0; // aborts the transfer
+    }
+    if (!IsSuccess(c.status)) {
+        return n; // the body of a redirect or an error page is dropped
+    }
+    if (c.sink != nullptr) {
+        if (c.sink->write(data, static_cast<qint64>(n)) != static_cast<qint64>(n)) {
+            round->sinkFailed = true;
+            return 0;
+        }
+    } else {
+        c.body.append(data, static_cast<qsizetype>(n));
+    }
+    return n;
+}
+
+bool IsWebUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+// One request of one round; true when it completed at the transport level.
+bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QByteArray& method,
+                  const QUrl& url) {
+    client.status = 0;
+    client.headerText.clear();
+    client.headers.clear();
+    client.body.clear();
+    client.url = url.toString(QUrl::FullyEncoded);
+    Round round;
+    round.client = &client;
+
+    const QByteArray encoded = url.toEncoded();
+    const long timeout = static_cast<long>(g_noDataTimeoutSeconds.load());
+    curl_easy_reset(curl);
+    curl_easy_setopt(curl, CURLOPT_URL, encoded.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                     client.acceptCompressed ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, timeout);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &round);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &round);
+    if (method == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    }
+
+    const CURLcode rc = curl_easy_perform(curl);
+    if (rc != CURLE_OK) {
+        Log(QStringLiteral("%1 %2 failed: %3%4")
+                .arg(QString::fromLatin1(method), client.url,
+                     QString::fromUtf8(curl_easy_strerror(rc)),
+                     round.overCap ? QStringLiteral(" (size limit)") : QString()));
+        return false;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    client.status = static_cast<int>(status);
+    return true;
+}
+
+// "a\nb" -> "a\r\nb\r\n": lines end at CR LF, CR or LF; every line gets CR LF.
+QString JoinLinesCrLf(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && text.at(end) != QLatin1Char('\r') && text.at(end) != QLatin1Char('\n')) {
+            ++end;
+        }
+        out += QStringView(text).mid(start, end - start);
+        out += QLatin1String("\r\n");
+        if (end < n && text.at(end) == QLatin1Char('\r') && end + 1 < n &&
+            text.at(end + 1) == QLatin1Char('\n')) {
+            ++end;
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+int MonthOf(const QString& token) {
+    static const char* const kMonths[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
+    const QString t = token.left(3).toLower();
+    for (int i = 0; i < 12; ++i) {
+        if (t == QLatin1String(kMonths[i])) {
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+// Offset east of UTC in seconds of a zone token; nullopt when it is none.
+std::optional<int> ZoneOffset(const QString& token) {
+    if ((token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-'))) &&
+        token.size() == 5) {
+        bool ok = false;
+        const int hhmm = token.mid(1).toInt(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        const int seconds = (hhmm / 100) * 3600 + (hhmm % 100) * 60;
+        return token.startsWith(QLatin1Char('-')) ? -seconds : seconds;
+    }
+    static const std::pair<const char*, int> kZones[] = {
+        {"GMT", 0},  {"UT", 0},   {"UTC", 0},  {"Z", 0},    {"EST", -5}, {"EDT", -4},
+        {"CST", -6}, {"CDT", -5}, {"MST", -7}, {"MDT", -6}, {"PST", -8}, {"PDT", -7}};
+    for (const auto& [name, hours] : kZones) {
+        if (token.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            return hours * 3600;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QByteArray THttpClient::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return {};
+}
+
+bool HttpIsOK(const THttpClient& client) {
+    return IsSuccess(client.status);
+}
+
+bool HttpSend(THttpClient& client, const QByteArray& method, const QString& address) {
+    InitCurlOnce();
+    QUrl url(address.trimmed(), QUrl::TolerantMode);
+    if (!IsWebUrl(url)) {
+        Log(QStringLiteral("refused address %1").arg(address));
+        client.status = 0;
+        return false;
+    }
+    CurlPtr curl(curl_easy_init());
+    if (!curl) {
+        return false;
+    }
+    // The same request headers for every round: curl's "Accept" removed,
+    // "Accept-Encoding" when compression is accepted.
+    SlistPtr headers(curl_slist_append(nullptr, "Accept:"));
+    if (client.acceptCompressed) {
+        headers.reset(curl_slist_append(headers.release(), "Accept-Encoding: gzip,deflate"));
+    }
+
+    for (int redirects = 0;; ++redirects) {
+        if (!PerformRound(curl.get(), headers.get(), client, method, url)) {
+            return false;
+        }
+        if (client.status < 300 || client.status > 399) {
+            return true;
+        }
+        const QByteArray location = client.header("Location");
+        if (location.isEmpty()) {
+            return true; // the caller sees the 3xx status as a failure
+        }
+        if (redirects == kMaxRedirects) {
+            Log(QStringLiteral("too many redirects from %1").arg(address));
+            return false;
+        }
+        const QUrl next =
+            url.resolved(QUrl(QString::fromLatin1(location).trimmed(), QUrl::TolerantMode));
+        if (!IsWebUrl(next)) {
+            Log(QStringLiteral("refused redirect from %1 to %2")
+                    .arg(client.url, QString::fromLatin1(location)));
+            return false;
+        }
+        url = next;
+    }
+}
+
+QString HttpGetText(const QString& url) {
+    THttpClient client;
+    if (!HttpSend(client, "GET", url) || !HttpIsOK(client)) {
+        return {};
+    }
+    const std::optional<QStringConverter::Encoding> bom =
+        QStringConverter::encodingForData(client.body);
+    QStringDecoder decoder(bom.value_or(QStringConverter::Utf8));
+    return JoinLinesCrLf(decoder.decode(client.body));
+}
+
+bool HttpGetFile(const QString& url, const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Log(QStringLiteral("cannot create %1: %2").arg(file, out.errorString()));
+        return false;
+    }
+    THttpClient client;
+    client.sink = &out;
+    client.maxBody = kMaxPictureBytes;
+    const bool sent = HttpSend(client, "GET", url);
+    if (sent && HttpIsOK(client) && !out.commit()) {
+        Log(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
+        return false;
+    }
+    return sent; // without a commit the file is left as it was
+}
+
+HttpStreamResult HttpGetStream(const QString& url, bool acceptCompressed) {
+    THttpClient client;
+    client.acceptCompressed = acceptCompressed;
+    if (!HttpSend(client, "GET", url) || !HttpIsOK(client)) {
+        return {};
+    }
+    if (acceptCompressed &&
+        client.header("Content-Encoding").trimmed().toLower() == QByteArrayLiteral("gzip")) {
+        GzipResult inflated = InflateGzip(client.body, kMaxDocumentBytes);
+        if (!inflated.data) {
+            Log(QStringLiteral("%1: %2").arg(client.url, inflated.error));
+            return {std::nullopt, QString(), inflated.error};
+        }
+        return {std::move(inflated.data), client.headerText, QString()};
+    }
+    return {std::move(client.body), client.headerText, QString()};
+}
+
+bool HttpHeadOK(const QString& url) {
+    THttpClient client;
+    return HttpSend(client, "HEAD", url) && HttpIsOK(client);
+}
+
+QString HttpHeadText(const QString& url) {
+    THttpClient client;
+    return HttpSend(client, "HEAD", url) && HttpIsOK(client) ? client.headerText : QString();
+}
+
+QString GetHeaderValue(const QString& name, const QString& headerText) {
+    const qsizetype at = headerText.indexOf(name, 0, Qt::CaseSensitive);
+    if (at < 0) {
+        return {};
+    }
+    const qsizetype start = at + name.size() + 1; // past the name and its colon
+    if (start >= headerText.size()) {
+        return {};
+    }
+    qsizetype end = headerText.indexOf(QLatin1String("\r\n"), start);
+    if (end < 0) {
+        end = headerText.size();
+    }
+    return headerText.mid(start, end - start).trimmed();
+}
+
+QDateTime ParseHttpDate(const QString& text) {
+    QStringList tokens;
+    for (const QString& t :
+         text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts)) {
+        // RFC 850 writes the date as 06-Nov-94.
+        if (t.count(QLatin1Char('-')) == 2 && !t.startsWith(QLatin1Char('-'))) {
+            tokens += t.split(QLatin1Char('-'));
+        } else {
+            tokens += t;
+        }
+    }
+    int day = 0, month = 0, year = -1;
+    QTime time;
+    int offset = 0;
+    for (const QString& t : tokens) {
+        bool isNumber = false;
+        const int number = t.toInt(&isNumber);
+        if (t.contains(QLatin1Char(':'))) {
+            time = QTime::fromString(t, t.count(QLatin1Char(':')) == 2 ? QStringLiteral("H:m:s")
+                                                                       : QStringLiteral("H:m"));
+        } else if (isNumber && !t.startsWith(QLatin1Char('+')) && !t.startsWith(QLatin1Char('-'))) {
+            if (day == 0 && t.size() <= 2) {
+                day = number;
+            } else if (year < 0) {
+                year = t.size() <= 2 ? (number < 50 ? 2000 + number : 1900 + number) : number;
+            }
+        } else if (const std::optional<int> zone = ZoneOffset(t)) {
+            offset = *zone;
+        } else if (month == 0 && MonthOf(t) != 0 && t.size() >= 3) {
+            month = MonthOf(t);
+        }
+    }
+    const QDate date(year, month, day);
+    if (!date.isValid() || !time.isValid()) {
+        return {};
+    }
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset);
+}
+
+QDateTime DocumentDateTime(const QString& headerText) {
+    const QDateTime modified =
+        ParseHttpDate(GetHeaderValue(QStringLiteral("Last-Modified"), headerText));
+    return modified.isValid() ? modified
+                              : ParseHttpDate(GetHeaderValue(QStringLiteral("Date"), headerText));
+}
+
+TDateTime GetDocumentTime(const QString& headerText) {
+    return ToTDateTime(DocumentDateTime(headerText));
+}
+
+std::chrono::seconds HttpNoDataTimeout() {
+    return std::chrono::seconds(g_noDataTimeoutSeconds.load());
+}
+
+void SetHttpNoDataTimeout(std::chrono::seconds timeout) {
+    g_noDataTimeoutSeconds.store(std::max<qint64>(1, timeout.count()));
+}
+
+} // namespace zarvelo

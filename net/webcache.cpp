@@ -1,0 +1,169 @@
+#include "net/webcache.h"
+
+#include "net/http.h"
+#include "platform/debuglog.h"
+#include "platform/filetimes.h"
+#include "settings/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <zlib.h>
+
+#include <atomic>
+#include <limits>
+
+namespace zarvelo {
+
+namespace {
+
+std::atomic<qint64> g_htmlKeepMin{300};
+
+void Log(const QString& line) {
+    platform::DebugLog(QStringLiteral("webcache: ") + line);
+}
+
+QDateTime Now() {
+    return QDateTime::currentDateTimeUtc();
+}
+
+// lastWrite + minutes, saturating for the very large values a server may send.
+QDateTime Expiry(const QDateTime& lastWrite, qint64 minutes) {
+    constexpr qint64 kMaxMinutes = qint64(1) << 40; // beyond any real date
+    if (minutes > kMaxMinutes) {
+        return QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max() / 2, Qt::UTC);
+    }
+    return lastWrite.addSecs(std::max<qint64>(minutes, -kMaxMinutes) * 60);
+}
+
+// The cache folder, created when missing; empty when no cache folder is set.
+QString CacheFolder() {
+    const QString dir = WebCacheDir();
+    if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir)) {
+        Log(QStringLiteral("cannot create %1").arg(dir));
+    }
+    return dir;
+}
+
+// Replaces the cache file with bytes, with the document time when one is
+// known; failures are logged and otherwise ignored.
+void Store(const QString& path, const QByteArray& bytes, const QDateTime& documentTime) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return;
+    }
+    if (documentTime.isValid() && !platform::SetFileDocumentTime(file.handle(), documentTime)) {
+        Log(QStringLiteral("no document time kept for %1").arg(path));
+    }
+    if (!file.commit()) {
+        Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    }
+}
+
+HttpStreamResult Download(const QString& url, const QString& path) {
+    HttpStreamResult result = HttpGetStream(url, true);
+    if (result.stream && !result.stream->isEmpty() && !path.isEmpty()) {
+        Store(path, *result.stream, DocumentDateTime(result.header));
+    }
+    return result;
+}
+
+std::optional<QByteArray> ReadCacheFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// Downloads a page without compression into its cache file when it has bytes.
+void DownloadPage(const QString& url, const QString& path) {
+    const HttpStreamResult result = HttpGetStream(url, false);
+    if (result.stream && !result.stream->isEmpty()) {
+        Store(path, *result.stream, QDateTime());
+    }
+}
+
+} // namespace
+
+qint64 HtmlKeepMin() {
+    return g_htmlKeepMin.load();
+}
+void SetHtmlKeepMin(qint64 minutes) {
+    g_htmlKeepMin.store(minutes);
+}
+
+QString GetCacheName(const QString& url) {
+    QByteArray bytes(url.size(), '?');
+    for (qsizetype i = 0; i < url.size(); ++i) {
+        const char16_t c = url.at(i).unicode();
+        if (c <= 127) {
+            bytes[i] = static_cast<char>(c);
+        }
+    }
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()),
+                            static_cast<uInt>(bytes.size()));
+    return QStringLiteral("%1").arg(static_cast<quint32>(crc), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<QByteArray> GetCachedStream(const QString& url) {
+    const QString dir = CacheFolder();
+    if (dir.isEmpty()) {
+        return HttpGetStream(url, true).stream;
+    }
+    const QString path = dir + GetCacheName(url);
+    const std::optional<QDateTime> lastWrite = platform::FileLastWriteTime(path);
+    if (!lastWrite) {
+        return Download(url, path).stream;
+    }
+    if (Expiry(*lastWrite, HtmlKeepMin()) < Now()) {
+        // Stale: ask the server whether it has a newer document. A failed HEAD
+        // gives no document time and the copy is kept.
+        const QDateTime serverTime = DocumentDateTime(HttpHeadText(url));
+        const QDateTime stored = platform::FileDocumentTime(path).value_or(QDateTime());
+        if (serverTime.isValid() && (!stored.isValid() || stored < serverTime)) {
+            HttpStreamResult result = Download(url, path);
+            if (result.hasError()) {
+                result = Download(url, path); // one more attempt; its error goes on
+            }
+            return result.stream;
+        }
+    }
+    // Reuse. A copy that cannot be read is fetched again.
+    if (!platform::SetFileLastWriteTime(path, Now())) {
+        Log(QStringLiteral("cannot touch %1").arg(path));
+    }
+    if (std::optional<QByteArray> bytes = ReadCacheFile(path)) {
+        return bytes;
+    }
+    return Download(url, path).stream;
+}
+
+QString GetCachedFile(const QString& url) {
+    const QString dir = CacheFolder();
+    if (dir.isEmpty()) {
+        return {};
+    }
+    const QString path = dir + GetCacheName(url);
+    const std::optional<QDateTime> lastWrite = platform::FileLastWriteTime(path);
+    const QDateTime now = Now();
+    if (!lastWrite) {
+        DownloadPage(url, path);
+    } else if (lastWrite->secsTo(now) > kPageKeepSeconds) {
+        const QDateTime serverTime = DocumentDateTime(HttpHeadText(url));
+        if (serverTime.isValid() && *lastWrite < serverTime) {
+            DownloadPage(url, path);
+        } else if (!platform::SetFileLastWriteTime(path, now)) {
+            Log(QStringLiteral("cannot touch %1").arg(path));
+        }
+    }
+    return path;
+}
+
+} // namespace zarvelo

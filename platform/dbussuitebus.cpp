@@ -1,0 +1,248 @@
+// The session-bus implementation of SuiteBus (see suitebus.h).
+#include "platform/suitebus.h"
+
+#include "app/suiteprotocol.h"
+#include "platform/debuglog.h"
+
+#include <QAtomicInteger>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QHash>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+#include <utility>
+
+namespace zarvelo::platform {
+
+namespace {
+
+const QString kInterface = QString::fromLatin1(suite::kInterface.data(), suite::kInterface.size());
+const QString kObjectPath =
+    QString::fromLatin1(suite::kObjectPath.data(), suite::kObjectPath.size());
+
+// The object exported as /Window on a window's private connection. Its slots
+// are the methods of org.zarvelo.Suite.Window.
+class SuiteWindowObject : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.zarvelo.Suite.Window")
+    Q_PROPERTY(QString Caption READ caption)
+
+public:
+    SuiteWindowObject(QString caption, SuiteMessageHandler onMessage, SuiteRestoreHandler onRestore)
+        : caption_(std::move(caption)), onMessage_(std::move(onMessage)),
+          onRestore_(std::move(onRestore)) {}
+
+    [[nodiscard]] QString caption() const { return caption_; }
+
+    void deliver(quint32 msg, qint64 wParam, qint64 lParam, bool posted) {
+        if (onMessage_) {
+            onMessage_(msg, wParam, lParam, posted);
+        }
+    }
+    void restore() {
+        if (onRestore_) {
+            onRestore_();
+        }
+    }
+
+public Q_SLOTS:
+    qint64 SendMessage(uint msg, qint64 wParam, qint64 lParam) {
+        deliver(msg, wParam, lParam, false);
+        return 0;
+    }
+    Q_NOREPLY void PostMessage(uint msg, qint64 wParam, qint64 lParam) {
+        deliver(msg, wParam, lParam, true);
+    }
+    void Restore() { restore(); }
+
+private:
+    QString caption_;
+    SuiteMessageHandler onMessage_;
+    SuiteRestoreHandler onRestore_;
+};
+
+class DBusSuiteBus;
+
+class DBusRegistration final : public SuiteWindowRegistration {
+public:
+    DBusRegistration(DBusSuiteBus& bus, QString busName, QString connectionName,
+                     std::unique_ptr<SuiteWindowObject> object)
+        : bus_(bus), busName_(std::move(busName)), connectionName_(std::move(connectionName)),
+          object_(std::move(object)) {}
+    ~DBusRegistration() override;
+
+    [[nodiscard]] QString busName() const override { return busName_; }
+
+private:
+    DBusSuiteBus& bus_;
+    QString busName_;
+    QString connectionName_;
+    std::unique_ptr<SuiteWindowObject> object_;
+};
+
+class DBusSuiteBus final : public SuiteBus {
+public:
+    std::unique_ptr<SuiteWindowRegistration>
+    registerWindow(const QString& className, const QString& caption, SuiteMessageHandler onMessage,
+                   SuiteRestoreHandler onRestore) override {
+        const QString name = SuiteBusName(className, caption);
+        if (local_.contains(name)) {
+            return nullptr;
+        }
+        static QAtomicInteger<int> counter;
+        const QString connectionName =
+            QStringLiteral("zarvelo-window-%1").arg(counter.fetchAndAddRelaxed(1));
+        QDBusConnection connection =
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName);
+        if (!connection.isConnected()) {
+            DebugLog(QStringLiteral("suite bus: no session bus for window %1").arg(name));
+            QDBusConnection::disconnectFromBus(connectionName);
+            return nullptr;
+        }
+        auto object = std::make_unique<SuiteWindowObject>(caption, std::move(onMessage),
+                                                          std::move(onRestore));
+        const bool exported = connection.registerObject(kObjectPath, object.get(),
+                                                        QDBusConnection::ExportAllSlots |
+                                                            QDBusConnection::ExportAllProperties);
+        const auto reply = connection.interface()->registerService(
+            name, QDBusConnectionInterface::DontQueueService,
+            QDBusConnectionInterface::DontAllowReplacement);
+        if (!exported || !reply.isValid() ||
+            reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+            DebugLog(QStringLiteral("suite bus: cannot own %1").arg(name));
+            connection.unregisterObject(kObjectPath);
+            QDBusConnection::disconnectFromBus(connectionName);
+            return nullptr;
+        }
+        local_.insert(name, object.get());
+        return std::make_unique<DBusRegistration>(*this, name, connectionName, std::move(object));
+    }
+
+    bool windowExists(const QString& className, const QString& caption) override {
+        const QString name = SuiteBusName(className, caption);
+        if (local_.contains(name)) {
+            return true;
+        }
+        return remoteExists(name);
+    }
+
+    bool sendMessage(const QString& className, const QString& caption, quint32 msg, qint64 wParam,
+                     qint64 lParam) override {
+        const QString name = SuiteBusName(className, caption);
+        if (SuiteWindowObject* local = local_.value(name)) {
+            local->deliver(msg, wParam, lParam, false);
+            return true;
+        }
+        if (!remoteExists(name)) {
+            return false;
+        }
+        return callRemote(name, QStringLiteral("SendMessage"),
+                          {QVariant::fromValue(uint(msg)), QVariant::fromValue(qlonglong(wParam)),
+                           QVariant::fromValue(qlonglong(lParam))});
+    }
+
+    bool postMessage(const QString& className, const QString& caption, quint32 msg, qint64 wParam,
+                     qint64 lParam) override {
+        const QString name = SuiteBusName(className, caption);
+        if (SuiteWindowObject* local = local_.value(name)) {
+            QPointer<SuiteWindowObject> target(local);
+            QMetaObject::invokeMethod(
+                local,
+                [target, msg, wParam, lParam] {
+                    if (target) {
+                        target->deliver(msg, wParam, lParam, true);
+                    }
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+        if (!remoteExists(name)) {
+            return false;
+        }
+        QDBusMessage call = QDBusMessage::createMethodCall(name, kObjectPath, kInterface,
+                                                           QStringLiteral("PostMessage"));
+        call.setAutoStartService(false);
+        call << uint(msg) << qlonglong(wParam) << qlonglong(lParam);
+        if (!QDBusConnection::sessionBus().send(call)) {
+            DebugLog(QStringLiteral("suite bus: posting %1 to %2 failed").arg(msg).arg(name));
+            return false;
+        }
+        return true;
+    }
+
+    bool restoreWindow(const QString& className, const QString& caption) override {
+        const QString name = SuiteBusName(className, caption);
+        if (SuiteWindowObject* local = local_.value(name)) {
+            local->restore();
+            return true;
+        }
+        if (!remoteExists(name)) {
+            return false;
+        }
+        return callRemote(name, QStringLiteral("Restore"), {});
+    }
+
+    std::chrono::milliseconds sendTimeout() const override { return timeout_; }
+    void setSendTimeout(std::chrono::milliseconds timeout) override { timeout_ = timeout; }
+
+    void forget(const QString& name) { local_.remove(name); }
+
+private:
+    static bool remoteExists(const QString& name) {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        if (bus == nullptr) {
+            return false;
+        }
+        const auto reply = bus->isServiceRegistered(name);
+        return reply.isValid() && reply.value();
+    }
+
+    bool callRemote(const QString& name, const QString& method, const QList<QVariant>& args) {
+        QDBusMessage call = QDBusMessage::createMethodCall(name, kObjectPath, kInterface, method);
+        call.setAutoStartService(false);
+        call.setArguments(args);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            call, QDBus::Block, static_cast<int>(timeout_.count()));
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            DebugLog(QStringLiteral("suite bus: %1 to %2 failed: %3 %4")
+                         .arg(method, name, reply.errorName(), reply.errorMessage()));
+            return false;
+        }
+        return true;
+    }
+
+    QHash<QString, SuiteWindowObject*> local_;
+    std::chrono::milliseconds timeout_{60000};
+};
+
+DBusRegistration::~DBusRegistration() {
+    bus_.forget(busName_);
+    {
+        QDBusConnection connection(connectionName_);
+        connection.interface()->unregisterService(busName_);
+        connection.unregisterObject(kObjectPath);
+    }
+    QDBusConnection::disconnectFromBus(connectionName_);
+}
+
+} // namespace
+
+QString SuiteBusName(const QString& className, const QString& caption) {
+    return QString::fromStdString(suite::BusName(className.toStdString(), caption.toStdString()));
+}
+
+std::unique_ptr<SuiteBus> CreateDBusSuiteBus() {
+    return std::make_unique<DBusSuiteBus>();
+}
+
+SuiteBus& TheSuiteBus() {
+    static const std::unique_ptr<SuiteBus> bus = CreateDBusSuiteBus();
+    return *bus;
+}
+
+} // namespace zarvelo::platform
+
+#include "dbussuitebus.moc"

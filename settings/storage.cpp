@@ -1,0 +1,88 @@
+#include "settings/storage.h"
+
+#include "platform/debuglog.h"
+#include "settings/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+namespace zarvelo {
+
+namespace {
+
+constexpr qint64 kLowFreeMB = 1000;
+constexpr qint64 kSystemSpareMB = 5000;
+
+qint64 FreeMBOrZero(const QString& drive, const platform::DriveList& drives) {
+    return std::max<qint64>(GetDriveFreeMB(drive, true, drives), 0);
+}
+
+} // namespace
+
+void CreateDataDir() {
+    using namespace std::chrono_literals;
+    const QString dir = DataDir();
+    if (dir.isEmpty() || QFileInfo(dir).isDir()) {
+        return;
+    }
+    if (!QDir().mkpath(dir) && !QDir().mkpath(QFileInfo(dir).absoluteFilePath())) {
+        platform::DebugLog(QStringLiteral("cannot create the data folder %1").arg(dir));
+    }
+    std::this_thread::sleep_for(10ms);
+}
+
+qint64 GetDriveFreeMB(const QString& drive, bool megabytes, const platform::DriveList& drives) {
+    if (!QDir::isAbsolutePath(drive) || !drives.folderExists(drive)) {
+        return -1;
+    }
+    const qint64 bytes = drives.freeBytes(drive);
+    if (bytes < 0 || !megabytes) {
+        return bytes;
+    }
+    return bytes / 1024 / 1024;
+}
+
+qint64 GetDriveFreeMB(const QString& drive, bool megabytes) {
+    return GetDriveFreeMB(drive, megabytes, *platform::CreateSystemDriveList());
+}
+
+QString ChooseDataDrive(const platform::DriveList& drives) {
+    const QString system = drives.systemDrive();
+    QString best = system;
+    qint64 bestFree = 0;
+    for (const platform::DriveEntry& d : drives.drives()) {
+        if (d.type != platform::DriveType::Fixed || !drives.folderExists(d.root)) {
+            continue;
+        }
+        const qint64 free = GetDriveFreeMB(d.root, true, drives);
+        if (free <= bestFree || d.root == system) {
+            continue;
+        }
+        if (!drives.createAndRemoveFolder(d.root + QLatin1String(kWriteTestFolder))) {
+            platform::DebugLog(QStringLiteral("drive %1 failed the write test").arg(d.root));
+            continue;
+        }
+        best = d.root;
+        bestFree = free;
+    }
+    if (FreeMBOrZero(best, drives) < kLowFreeMB && FreeMBOrZero(system, drives) > kSystemSpareMB) {
+        best = system;
+    }
+    return best;
+}
+
+QString ChooseDataDrive() {
+    return ChooseDataDrive(*platform::CreateSystemDriveList());
+}
+
+QString CacheRootOnDrive(const QString& drive, const platform::DriveList& drives) {
+    if (drive == drives.systemDrive()) {
+        return WithTrailingSlash(drives.systemCacheHome()) + QStringLiteral("Zarvelo/");
+    }
+    return WithTrailingSlash(drive) + QStringLiteral("Zarvelo/");
+}
+
+} // namespace zarvelo

@@ -1,0 +1,106 @@
+// fake-suite-window: owns one suite window on the session bus and appends one
+// line per message it receives to a log file, flushed at once:
+//   "<msg> <wParam> <lParam> sent" or "... posted" (decimal numbers), and
+//   "restore" for Restore(); with --tag T every line ends in " T".
+//
+//   fake-suite-window [--class NAME] [--caption TEXT] [--log FILE] [--tag T]
+//
+// The caption defaults to "Zarvelo", the class to TFrm_ZIR_Srv (so a copy
+// installed as kvex_srv next to the viewer is the service).
+// The log defaults to $ZV_FAKE_SUITE_LOG, so a copy that the viewer starts
+// without arguments still logs. Ends on SIGTERM or SIGINT, and on
+// MSG_CLOSE_APP with the guard pair (after logging it). Exit code 2 when the
+// window cannot be registered (bus missing or name taken).
+#include "app/suiteprotocol.h"
+#include "platform/suitebus.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(gSignalPipe[1], &byte, 1);
+}
+
+QString Latin(std::string_view text) {
+    return QString::fromLatin1(text.data(), text.size());
+}
+
+void AppendLine(const QString& logFile, const QString& line) {
+    if (logFile.isEmpty()) {
+        return;
+    }
+    QFile f(logFile);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        f.write((line + QLatin1Char('\n')).toUtf8());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace zarvelo;
+    QCoreApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Owns a suite window and logs its messages"));
+    parser.addHelpOption();
+    const QCommandLineOption classOpt(QStringLiteral("class"), QStringLiteral("window class"),
+                                      QStringLiteral("NAME"));
+    const QCommandLineOption captionOpt(QStringLiteral("caption"), QStringLiteral("caption"),
+                                        QStringLiteral("TEXT"), Latin(suite::kCaption));
+    const QCommandLineOption logOpt(QStringLiteral("log"), QStringLiteral("log file"),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption tagOpt(QStringLiteral("tag"), QStringLiteral("text ending each line"),
+                                    QStringLiteral("T"));
+    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt});
+    parser.process(app);
+
+    const QString className =
+        parser.isSet(classOpt) ? parser.value(classOpt) : Latin(suite::kClassService);
+    const QString logFile =
+        parser.isSet(logOpt) ? parser.value(logOpt) : qEnvironmentVariable("ZV_FAKE_SUITE_LOG");
+    const QString tag = parser.isSet(tagOpt) ? QLatin1Char(' ') + parser.value(tagOpt) : QString();
+
+    if (::pipe(gSignalPipe) != 0) {
+        return 3;
+    }
+    QSocketNotifier signalNotifier(gSignalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+
+    auto onMessage = [&](quint32 msg, qint64 wParam, qint64 lParam, bool posted) {
+        AppendLine(logFile, QStringLiteral("%1 %2 %3 %4%5")
+                                .arg(msg)
+                                .arg(wParam)
+                                .arg(lParam)
+                                .arg(posted ? QStringLiteral("posted") : QStringLiteral("sent"))
+                                .arg(tag));
+        if (msg == suite::MSG_CLOSE_APP && wParam == suite::CloseGuardW &&
+            lParam == suite::CloseGuardL) {
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+    };
+    auto onRestore = [&] { AppendLine(logFile, QStringLiteral("restore") + tag); };
+
+    auto window = platform::TheSuiteBus().registerWindow(className, parser.value(captionOpt),
+                                                         onMessage, onRestore);
+    if (!window) {
+        return 2;
+    }
+    return QCoreApplication::exec();
+}

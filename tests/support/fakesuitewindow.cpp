@@ -1,0 +1,148 @@
+#include "tests/support/fakesuitewindow.h"
+
+#include "platform/suitebus.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <csignal>
+
+namespace zarvelo::test {
+
+namespace {
+
+bool Registered(const QString& name) {
+    const auto reply = QDBusConnection::sessionBus().interface()->isServiceRegistered(name);
+    return reply.isValid() && reply.value();
+}
+
+// Runs the event loop until the name's ownership is as wanted, the process (if
+// any) ends, or the time is up.
+bool WaitForOwnership(const QString& name, bool wanted, int timeoutMs,
+                      const QProcess* process = nullptr) {
+    QDBusServiceWatcher watcher(name, QDBusConnection::sessionBus(),
+                                wanted ? QDBusServiceWatcher::WatchForRegistration
+                                       : QDBusServiceWatcher::WatchForUnregistration);
+    QEventLoop loop;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
+    if (process != nullptr) {
+        QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    }
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (Registered(name) == wanted) {
+        return true;
+    }
+    if (process != nullptr && process->state() == QProcess::NotRunning) {
+        return false;
+    }
+    loop.exec();
+    return Registered(name) == wanted;
+}
+
+} // namespace
+
+QString FakeSuiteWindowProgram() {
+    return QStringLiteral(ZV_FAKE_SUITE_WINDOW);
+}
+QString ViewerProgram() {
+    return QStringLiteral(ZV_VIEWER_PROGRAM);
+}
+
+bool WaitForSuiteWindow(const QString& className, const QString& caption, int timeoutMs) {
+    return WaitForOwnership(platform::SuiteBusName(className, caption), true, timeoutMs);
+}
+
+bool WaitForSuiteWindowGone(const QString& className, const QString& caption, int timeoutMs) {
+    return WaitForOwnership(platform::SuiteBusName(className, caption), false, timeoutMs);
+}
+
+qint64 SuiteWindowOwnerPid(const QString& className, const QString& caption) {
+    const QString name = platform::SuiteBusName(className, caption);
+    if (!Registered(name)) {
+        return 0;
+    }
+    const auto reply = QDBusConnection::sessionBus().interface()->servicePid(name);
+    return reply.isValid() ? qint64(reply.value()) : 0;
+}
+
+void EndSuiteWindowOwner(const QString& className, const QString& caption) {
+    const qint64 pid = SuiteWindowOwnerPid(className, caption);
+    if (pid <= 0) {
+        return;
+    }
+    ::kill(pid_t(pid), SIGTERM);
+    if (!WaitForSuiteWindowGone(className, caption, 10000)) {
+        ::kill(pid_t(pid), SIGKILL);
+        WaitForSuiteWindowGone(className, caption, 10000);
+    }
+}
+
+bool InstallFakeService(const QString& folder) {
+    QDir().mkpath(folder);
+    return QFile::link(FakeSuiteWindowProgram(), QDir(folder).filePath(QStringLiteral("kvex_srv")));
+}
+
+QString InstallViewer(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath(QStringLiteral("zarvelo-viewer"));
+    return QFile::copy(ViewerProgram(), target) ? target : QString();
+}
+
+QStringList ReadLogLines(const QString& logFile) {
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+FakeSuiteWindow::FakeSuiteWindow(Options options) : options_(std::move(options)) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+FakeSuiteWindow::~FakeSuiteWindow() {
+    stop();
+}
+
+bool FakeSuiteWindow::start() {
+    QStringList args{QStringLiteral("--class"),   options_.className,
+                     QStringLiteral("--caption"), options_.caption,
+                     QStringLiteral("--log"),     options_.logFile};
+    if (!options_.tag.isEmpty()) {
+        args << QStringLiteral("--tag") << options_.tag;
+    }
+    process_.start(FakeSuiteWindowProgram(), args);
+    if (!process_.waitForStarted(10000)) {
+        return false;
+    }
+    return WaitForOwnership(platform::SuiteBusName(options_.className, options_.caption), true,
+                            20000, &process_);
+}
+
+void FakeSuiteWindow::stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(10000);
+    }
+}
+
+bool FakeSuiteWindow::running() const {
+    return process_.state() != QProcess::NotRunning;
+}
+
+bool FakeSuiteWindow::waitForExit(int timeoutMs) {
+    return process_.state() == QProcess::NotRunning || process_.waitForFinished(timeoutMs);
+}
+
+} // namespace zarvelo::test
