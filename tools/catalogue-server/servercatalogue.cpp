@@ -133,6 +133,9 @@ std::vector<const ServerWallpaper*> ServerCatalogue::select(const ListFilter& f)
             out.push_back(&w);
         }
     }
+    // Albums lead their lists.
+    std::stable_partition(out.begin(), out.end(),
+                          [](const ServerWallpaper* w) { return !w->rtag.isEmpty(); });
     return out;
 }
 

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] const ServerCategory* category(int id) const;
     [[nodiscard]] const ServerWallpaper* wallpaper(int id) const;
     [[nodiscard]] const ServerWallpaper* byName(const QString& pictureName) const;
-    // The records of a list, in list order.
+    // The records of a list, in list order: album covers first, then by id.
     [[nodiscard]] std::vector<const ServerWallpaper*> select(const ListFilter& filter) const;
     // The time of the catalogue documents (Last-Modified).
     [[nodiscard]] QDateTime modified() const { return modified_; }
