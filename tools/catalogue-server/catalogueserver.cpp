@@ -168,11 +168,15 @@ bool CatalogueServer::Impl::prepareDemo(QString* error) {
         QFile f(stampPath);
         if (f.open(QIODevice::ReadOnly)) {
             const json stamp = json::parse(f.readAll().toStdString(), nullptr, false);
-            if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
-                stamp.value("seed", quint64(0)) == opt.seed &&
-                stamp.value("count", 0) == opt.count) {
-                created = QDateTime::fromString(
-                    QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
+            try {
+                if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
+                    stamp.value("seed", quint64(0)) == opt.seed &&
+                    stamp.value("count", 0) == opt.count) {
+                    created = QDateTime::fromString(
+                        QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
+                }
+            } catch (const json::exception&) {
+                // A stamp with values of other types is no stamp of ours.
             }
         }
     }
@@ -220,9 +224,7 @@ void CatalogueServer::Impl::send(Response& res, const QByteArray& body, const ch
 }
 
 void CatalogueServer::Impl::sendJson(Response& res, const std::string& body) const {
-    res.set_content(body, kJson);
-    res.set_header("Last-Modified", HttpDate(catalogue.modified()));
-    res.set_header("Vary", "Accept-Encoding");
+    send(res, QByteArray::fromStdString(body), kJson);
 }
 
 void CatalogueServer::Impl::servePicture(Response& res, const ServerWallpaper& w,

@@ -250,7 +250,6 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
         return std::nullopt;
     }
     int nextId = kFirstWallpaperId;
-    QDateTime newest;
     const auto addPictures = [&](ServerCategory& c, const QString& dir, bool recursive) {
         QStringList files;
         QDirIterator it(dir, QDir::Files | QDir::Readable,
@@ -305,7 +304,6 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
             w.recommended = true;
             w.sourceFile = info.absoluteFilePath();
             w.modified = info.lastModified().toUTC();
-            newest = std::max(newest, w.modified);
             cat.wallpapers_.push_back(std::move(w));
         }
     };
@@ -337,7 +335,11 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
     if (cat.wallpapers_.empty()) {
         return std::nullopt;
     }
-    cat.modified_ = newest;
+    // The folder is read afresh at every start, so the documents are as new as
+    // this start (pictures keep their files' times).
+    cat.modified_ = QDateTime::currentDateTimeUtc();
+    cat.modified_.setTime(QTime(cat.modified_.time().hour(), cat.modified_.time().minute(),
+                                cat.modified_.time().second()));
     cat.finish();
     return cat;
 }

@@ -89,6 +89,7 @@ public:
     // A catalogue of the pictures in a folder: each sub-folder with pictures
     // is a category (pictures straight in the folder go to one named after
     // it), its own sub-folders the sub-tags. nullopt when no picture is found.
+    // The documents' time is the time of the call.
     [[nodiscard]] static std::optional<ServerCatalogue> FromFolder(const QString& folder);
 
 private:
