@@ -12,6 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -123,6 +124,7 @@ struct CatalogueServer::Impl {
     std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
     httplib::Server http;
     std::thread thread;
+    std::atomic<bool> listenReturned{false};
     int port = 0;
     std::mutex logMutex;
 };
@@ -166,11 +168,15 @@ bool CatalogueServer::Impl::prepareDemo(QString* error) {
         QFile f(stampPath);
         if (f.open(QIODevice::ReadOnly)) {
             const json stamp = json::parse(f.readAll().toStdString(), nullptr, false);
-            if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
-                stamp.value("seed", quint64(0)) == opt.seed &&
-                stamp.value("count", 0) == opt.count) {
-                created = QDateTime::fromString(
-                    QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
+            try {
+                if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
+                    stamp.value("seed", quint64(0)) == opt.seed &&
+                    stamp.value("count", 0) == opt.count) {
+                    created = QDateTime::fromString(
+                        QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
+                }
+            } catch (const json::exception&) {
+                // A stamp with values of other types is no stamp of ours.
             }
         }
     }
@@ -218,9 +224,7 @@ void CatalogueServer::Impl::send(Response& res, const QByteArray& body, const ch
 }
 
 void CatalogueServer::Impl::sendJson(Response& res, const std::string& body) const {
-    res.set_content(body, kJson);
-    res.set_header("Last-Modified", HttpDate(catalogue.modified()));
-    res.set_header("Vary", "Accept-Encoding");
+    send(res, QByteArray::fromStdString(body), kJson);
 }
 
 void CatalogueServer::Impl::servePicture(Response& res, const ServerWallpaper& w,
@@ -418,6 +422,15 @@ bool CatalogueServer::start(QString* error) {
     const int latency = std::max(0, d_->opt.latencyMs);
     // cpp-httplib takes ownership of the queue it is given.
     d_->http.new_task_queue = [threads, latency] { return new DelayedPool(threads, latency); };
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which
+    // would let a second server share the port of a running one.
+    d_->http.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Headers and body go out in separate writes: without this, Nagle's
+    // algorithm and the peer's delayed ACK hold each response back ~40 ms.
+    d_->http.set_tcp_nodelay(true);
     d_->http.set_keep_alive_max_count(1000);
     d_->http.set_keep_alive_timeout(2);
     d_->http.set_payload_max_length(64 * 1024);
@@ -431,7 +444,15 @@ bool CatalogueServer::start(QString* error) {
     d_->docs = std::make_unique<ServerDocuments>(d_->catalogue, baseUrl());
     d_->categoryJson = d_->docs->categoryList();
     d_->routes();
-    d_->thread = std::thread([this] { d_->http.listen_after_bind(); });
+    d_->thread = std::thread([this] {
+        d_->http.listen_after_bind();
+        d_->listenReturned = true;
+    });
+    // stop() only reaches a server whose accept loop runs: wait for it, so a
+    // server stopped right after start() does not keep running.
+    while (!d_->http.is_running() && !d_->listenReturned) {
+        std::this_thread::yield();
+    }
     return true;
 }
 

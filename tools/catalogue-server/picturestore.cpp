@@ -34,7 +34,7 @@ std::optional<QString> PictureStore::file(const ServerWallpaper& picture, const 
     }
     const QString target = path(picture, code);
     return produce(target, [&] {
-        const QImage source = original(picture);
+        const QImage source = original(picture, variant);
         if (source.isNull()) {
             return false;
         }
@@ -42,13 +42,21 @@ std::optional<QString> PictureStore::file(const ServerWallpaper& picture, const 
     });
 }
 
-QImage PictureStore::original(const ServerWallpaper& picture) {
+QImage PictureStore::original(const ServerWallpaper& picture, const VariantSize& variant) {
     const auto file = this->file(picture, SizeCode{0, 0, 0, true}, VariantSize{picture.size});
     if (!file) {
         return {};
     }
     QImageReader reader(*file);
     reader.setAutoTransform(true);
+    // A much smaller variant needs no full decode: read the picture at twice
+    // the size that covers the variant (JPEG decodes that directly), and let
+    // the smooth scaling make the rest.
+    const QSize cover = picture.size.scaled(variant.size * 2, Qt::KeepAspectRatioByExpanding);
+    if (variant.fit != VariantFit::Original && cover.width() < picture.size.width() &&
+        !(reader.transformation() & QImageIOHandler::TransformationRotate90)) {
+        reader.setScaledSize(cover);
+    }
     return reader.read();
 }
 

@@ -44,7 +44,8 @@ public:
 
 private:
     std::optional<QString> produce(const QString& path, const std::function<bool()>& make);
-    [[nodiscard]] QImage original(const ServerWallpaper& picture);
+    // The original's pixels, read at a size enough for the variant.
+    [[nodiscard]] QImage original(const ServerWallpaper& picture, const VariantSize& variant);
 
     QString root_;
     std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include "tools/catalogue-server/colourclass.h"
 #include "tools/catalogue-server/rng.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -132,6 +133,9 @@ std::vector<const ServerWallpaper*> ServerCatalogue::select(const ListFilter& f)
             out.push_back(&w);
         }
     }
+    // Albums lead their lists.
+    std::stable_partition(out.begin(), out.end(),
+                          [](const ServerWallpaper* w) { return !w->rtag.isEmpty(); });
     return out;
 }
 
@@ -246,7 +250,6 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
         return std::nullopt;
     }
     int nextId = kFirstWallpaperId;
-    QDateTime newest;
     const auto addPictures = [&](ServerCategory& c, const QString& dir, bool recursive) {
         QStringList files;
         QDirIterator it(dir, QDir::Files | QDir::Readable,
@@ -277,7 +280,19 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
             ServerWallpaper w;
             w.id = nextId++;
             w.categoryId = c.id;
-            w.name = QStringLiteral("p%1.%2").arg(w.id).arg(info.suffix().toLower());
+            // The name carries the file's identity, so cached sizes of a
+            // picture that was replaced or renumbered are never served for it.
+            const QByteArray identity =
+                (info.absoluteFilePath() + QLatin1Char('\n') + QString::number(info.size()) +
+                 QLatin1Char('\n') + QString::number(info.lastModified().toMSecsSinceEpoch()))
+                    .toUtf8();
+            w.name = QStringLiteral("p%1-%2.%3")
+                         .arg(w.id)
+                         .arg(QString::fromLatin1(
+                             QCryptographicHash::hash(identity, QCryptographicHash::Sha1)
+                                 .toHex()
+                                 .left(8)))
+                         .arg(info.suffix().toLower());
             w.size = size;
             w.title = info.completeBaseName();
             const QString sub = QDir(dir).relativeFilePath(info.absolutePath());
@@ -289,7 +304,6 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
             w.recommended = true;
             w.sourceFile = info.absoluteFilePath();
             w.modified = info.lastModified().toUTC();
-            newest = std::max(newest, w.modified);
             cat.wallpapers_.push_back(std::move(w));
         }
     };
@@ -321,7 +335,11 @@ std::optional<ServerCatalogue> ServerCatalogue::FromFolder(const QString& folder
     if (cat.wallpapers_.empty()) {
         return std::nullopt;
     }
-    cat.modified_ = newest;
+    // The folder is read afresh at every start, so the documents are as new as
+    // this start (pictures keep their files' times).
+    cat.modified_ = QDateTime::currentDateTimeUtc();
+    cat.modified_.setTime(QTime(cat.modified_.time().hour(), cat.modified_.time().minute(),
+                                cat.modified_.time().second()));
     cat.finish();
     return cat;
 }

@@ -75,7 +75,7 @@ public:
     [[nodiscard]] const ServerCategory* category(int id) const;
     [[nodiscard]] const ServerWallpaper* wallpaper(int id) const;
     [[nodiscard]] const ServerWallpaper* byName(const QString& pictureName) const;
-    // The records of a list, in list order.
+    // The records of a list, in list order: album covers first, then by id.
     [[nodiscard]] std::vector<const ServerWallpaper*> select(const ListFilter& filter) const;
     // The time of the catalogue documents (Last-Modified).
     [[nodiscard]] QDateTime modified() const { return modified_; }
@@ -89,6 +89,7 @@ public:
     // A catalogue of the pictures in a folder: each sub-folder with pictures
     // is a category (pictures straight in the folder go to one named after
     // it), its own sub-folders the sub-tags. nullopt when no picture is found.
+    // The documents' time is the time of the call.
     [[nodiscard]] static std::optional<ServerCatalogue> FromFolder(const QString& folder);
 
 private:
