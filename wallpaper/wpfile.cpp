@@ -21,18 +21,22 @@ namespace zarvelo {
 namespace {
 constexpr int kMaxChecks = 20;
 
-// The extension, with its dot, of the file name of an address (control
-// characters and backslashes made '_'; the name holds no '/').
-QString UrlExt(const QString& address) {
-    const QString name = UrlFileName(address);
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString ext = dot < 0 ? QString() : name.mid(dot);
-    for (QChar& c : ext) {
-        if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f) {
+// '/', '\\' and control characters become '_'.
+QString WithoutSeparators(QString text) {
+    for (QChar& c : text) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
+            c.unicode() == 0x7f) {
             c = QLatin1Char('_');
         }
     }
-    return ext;
+    return text;
+}
+
+// The extension, with its dot, of the file name of an address.
+QString UrlExt(const QString& address) {
+    const QString name = UrlFileName(address);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : WithoutSeparators(name.mid(dot));
 }
 
 QString ThumbName(const QString& folder, const TWP_Unit& r, const char* size, const QString& ext) {
@@ -99,13 +103,7 @@ QString ChooseAvailableWallpaper(TWP_Unit& r, QString& localPath) {
 } // namespace
 
 QString SafeSegment(const QString& text) {
-    QString out = text;
-    for (QChar& c : out) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 ||
-            c.unicode() == 0x7f) {
-            c = QLatin1Char('_');
-        }
-    }
+    QString out = WithoutSeparators(text);
     if (out.isEmpty() || out == QLatin1String(".") || out == QLatin1String("..")) {
         out.prepend(QLatin1Char('_'));
     }
