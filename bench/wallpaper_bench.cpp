@@ -153,10 +153,13 @@ void BareDownload(benchmark::State& state, const QString& url) {
     }
 }
 
-void SetWallpaper(benchmark::State& state, const TWP_UnitPtr& record, const QString& url) {
+void SetWallpaper(benchmark::State& state, const TWP_UnitPtr& record, const QString& url,
+                  bool download = true) {
     const QString cached = PicCacheDir() + UrlToPath(url);
     for (auto _ : state) {
-        QFile::remove(cached);
+        if (download) {
+            QFile::remove(cached);
+        }
         fx->desktop->shown.clear();
         ChangeResult result = ChangeResult::NotApplied;
         QEventLoop loop;
@@ -179,6 +182,11 @@ void BM_BareDownloadJpeg(benchmark::State& state) {
 }
 void BM_SetWallpaperJpeg(benchmark::State& state) {
     SetWallpaper(state, fx->jpeg, JpegUrl());
+}
+// The same with the picture already cached: what set-wallpaper adds to a
+// download (history and CurWP writes, notices, copy, apply, thread hand-overs).
+void BM_SetWallpaperJpegCached(benchmark::State& state) {
+    SetWallpaper(state, fx->jpeg, JpegUrl(), false);
 }
 void BM_BareDownloadPng(benchmark::State& state) {
     BareDownload(state, PngUrl());
@@ -225,6 +233,7 @@ void BM_LoadPicFit880(benchmark::State& state) {
 
 BENCHMARK(BM_BareDownloadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_SetWallpaperJpegCached)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareDownloadPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_BareDecodePng)->Unit(benchmark::kMillisecond)->UseRealTime();
