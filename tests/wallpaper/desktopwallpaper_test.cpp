@@ -77,6 +77,11 @@ TEST_F(DesktopWallpaperTest, CopyNamedByRealTypeAndFreshAtEveryApply) {
         EXPECT_EQ(GetPicType(WallpaperFile()), step.copyType) << step.copy;
         if (step.copyType != ptBMP) {
             EXPECT_EQ(test::ReadFile(WallpaperFile()), test::ReadFile(step.source));
+        } else {
+            const QImage copy(WallpaperFile());
+            EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32),
+                      QImage(step.source).convertToFormat(QImage::Format_RGB32))
+                << "the converted copy holds the same picture";
         }
     }
     ASSERT_EQ(desktop_.applied.size(), 6);
