@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the viewer.
+# Installs what is missing, builds, and starts the viewer against the
+# reference catalogue server: the server is started in the background on
+# 127.0.0.1:8737 unless one already answers there, and the server started
+# here is stopped when the viewer exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,9 +10,51 @@ bash scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
 
-viewer=build/release/bin/zarvelo-viewer
+bin=build/release/bin
+port=8737
+
+# True when a catalogue server answers on the port (plain bash, no curl).
+server_answers() {
+    local status
+    status=$(timeout 3 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port &&
+        printf 'GET /api/category HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3 &&
+        head -c 12 <&3" 2>/dev/null) || return 1
+    [[ $status == HTTP/1.?\ 200 ]]
+}
+
+server_pid=""
+stop_server() {
+    if [ -n "$server_pid" ]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+if server_answers; then
+    echo "run: a catalogue server already answers on 127.0.0.1:$port; using it" >&2
+else
+    "$bin/catalogue-server" --port "$port" &
+    server_pid=$!
+    for _ in $(seq 1 300); do
+        if server_answers; then
+            break
+        fi
+        if ! kill -0 "$server_pid" 2>/dev/null; then
+            server_pid=""
+            echo "run: catalogue-server did not start (see above)" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+fi
+
+viewer=("$bin/zarvelo-viewer")
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run: no display; starting the viewer under Xvfb (xvfb-run)" >&2
-    exec xvfb-run -a "$viewer" "$@"
+    viewer=(xvfb-run -a "${viewer[@]}")
 fi
-exec "$viewer" "$@"
+status=0
+"${viewer[@]}" "$@" || status=$?
+exit "$status"

@@ -1,0 +1,111 @@
+#include "platform/desktopbackground.h"
+
+#include "platform/debuglog.h"
+#include "platform/gsettingsbackground.h"
+#include "platform/lxqtbackground.h"
+#include "platform/plasmabackground.h"
+#include "platform/portalbackground.h"
+#include "platform/swaybackground.h"
+#include "platform/unsupportedbackground.h"
+#include "platform/x11background.h"
+#include "platform/xfcebackground.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace zarvelo::platform {
+
+namespace {
+std::optional<DesktopKind> KindOfName(const QString& name) {
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("gnome") || n == QLatin1String("gnome-classic") ||
+        n == QLatin1String("gnome-flashback") || n == QLatin1String("unity") ||
+        n == QLatin1String("budgie") || n == QLatin1String("budgie-desktop")) {
+        return DesktopKind::Gnome;
+    }
+    if (n == QLatin1String("x-cinnamon") || n == QLatin1String("cinnamon")) {
+        return DesktopKind::Cinnamon;
+    }
+    if (n == QLatin1String("mate")) {
+        return DesktopKind::Mate;
+    }
+    if (n == QLatin1String("xfce")) {
+        return DesktopKind::Xfce;
+    }
+    if (n == QLatin1String("kde")) {
+        return DesktopKind::Plasma;
+    }
+    if (n == QLatin1String("lxqt")) {
+        return DesktopKind::LXQt;
+    }
+    if (n == QLatin1String("sway") || n == QLatin1String("wlroots")) {
+        return DesktopKind::Sway;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+DesktopEnv CurrentDesktopEnv() {
+    DesktopEnv env;
+    env.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    env.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    env.hasX11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    env.sandboxed = QFile::exists(QStringLiteral("/.flatpak-info"));
+    return env;
+}
+
+DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
+    if (env.sandboxed) {
+        return DesktopKind::Portal;
+    }
+    for (const QString& name : env.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (const auto kind = KindOfName(name)) {
+            return *kind;
+        }
+    }
+    if (env.hasX11Display && env.sessionType != QLatin1String("wayland")) {
+        return DesktopKind::X11;
+    }
+    return DesktopKind::Unknown;
+}
+
+std::unique_ptr<DesktopBackground> CreateDesktopBackground(DesktopKind kind,
+                                                           const QString& desktopName) {
+    switch (kind) {
+    case DesktopKind::Gnome:
+        return MakeGnomeBackground();
+    case DesktopKind::Cinnamon:
+        return MakeCinnamonBackground();
+    case DesktopKind::Mate:
+        return MakeMateBackground();
+    case DesktopKind::Xfce:
+        return std::make_unique<XfceBackground>();
+    case DesktopKind::Plasma:
+        return std::make_unique<PlasmaBackground>();
+    case DesktopKind::LXQt:
+        return std::make_unique<LxqtBackground>();
+    case DesktopKind::Sway:
+        return std::make_unique<SwayBackground>();
+    case DesktopKind::Portal:
+        return std::make_unique<PortalBackground>();
+    case DesktopKind::X11:
+        return std::make_unique<X11Background>();
+    case DesktopKind::Unknown:
+        break;
+    }
+    return std::make_unique<UnsupportedBackground>(desktopName);
+}
+
+std::unique_ptr<DesktopBackground> CreateDesktopBackground() {
+    const DesktopEnv env = CurrentDesktopEnv();
+    const DesktopKind kind = ChooseDesktopKind(env);
+    auto backend = CreateDesktopBackground(kind, env.currentDesktop);
+    if (kind == DesktopKind::X11 || kind == DesktopKind::Unknown) {
+        DebugLog(QStringLiteral("desktop \"%1\" (session \"%2\") is not recognised")
+                     .arg(env.currentDesktop, env.sessionType));
+    }
+    DebugLog(QStringLiteral("desktop background: %1").arg(backend->Name()));
+    return backend;
+}
+
+} // namespace zarvelo::platform

@@ -1,0 +1,56 @@
+#pragma once
+
+// The desktop-background service: shows a picture file as the desktop
+// background, stretched, and tells what the desktop shows. One implementation
+// per kind of desktop; CreateDesktopBackground picks it from the session.
+//
+// Thread contract: an instance is used by one thread at a time (the viewer
+// uses it on the GUI thread only). Implementations keep no state between calls
+// except what the desktop itself holds, so reading back always asks the
+// desktop.
+
+#include <QString>
+
+#include <memory>
+
+namespace zarvelo::platform {
+
+class DesktopBackground {
+public:
+    virtual ~DesktopBackground() = default;
+
+    // Short name for the log ("GNOME", "XFCE" ...).
+    [[nodiscard]] virtual QString Name() const = 0;
+    // Shows the picture file at path on every screen (and both the light and
+    // the dark picture where the desktop has both), stretched. Reads the
+    // desktop's value back afterwards: true only when the desktop now names
+    // path. Every reason for false is logged.
+    [[nodiscard]] virtual bool SetPicture(const QString& path) = 0;
+    // The local path of the picture the desktop shows; empty when the desktop
+    // shows none or cannot tell.
+    [[nodiscard]] virtual QString CurrentPicture() = 0;
+};
+
+enum class DesktopKind { Gnome, Cinnamon, Mate, Xfce, Plasma, LXQt, Sway, Portal, X11, Unknown };
+
+// What the factory looks at, taken from the process environment by
+// CurrentDesktopEnv and given explicitly by tests.
+struct DesktopEnv {
+    QString currentDesktop; // XDG_CURRENT_DESKTOP, e.g. "ubuntu:GNOME"
+    QString sessionType;    // XDG_SESSION_TYPE: "x11", "wayland", ...
+    bool hasX11Display = false;
+    bool sandboxed = false; // running inside a Flatpak sandbox
+};
+
+[[nodiscard]] DesktopEnv CurrentDesktopEnv();
+// The first entry of the colon-separated desktop list that is known decides;
+// a sandbox uses the portal; a session with no known desktop falls back to
+// the X11 root window when it has an X display, else nothing is supported.
+[[nodiscard]] DesktopKind ChooseDesktopKind(const DesktopEnv& env);
+// The backend for a kind; desktopName only goes into log lines.
+[[nodiscard]] std::unique_ptr<DesktopBackground>
+CreateDesktopBackground(DesktopKind kind, const QString& desktopName = QString());
+// The backend for this session (logs the choice).
+[[nodiscard]] std::unique_ptr<DesktopBackground> CreateDesktopBackground();
+
+} // namespace zarvelo::platform

@@ -1,0 +1,28 @@
+#pragma once
+
+// The wallpaper portal (org.freedesktop.portal.Wallpaper.SetWallpaperFile),
+// for sandboxed runs. The file goes to the portal as an open descriptor with
+// "set-on" = "background" and no preview; the portal's Response on the
+// request object tells whether the desktop took it (code 0). The portal cannot
+// say which picture the desktop shows, so CurrentPicture is always empty.
+//
+// SetPicture waits for the Response on a private bus connection in a helper
+// thread, so the calling thread runs no event loop of its own.
+
+#include "platform/desktopbackground.h"
+
+namespace zarvelo::platform {
+
+class PortalBackground final : public DesktopBackground {
+public:
+    explicit PortalBackground(int timeoutMs = 20000) : timeoutMs_(timeoutMs) {}
+
+    [[nodiscard]] QString Name() const override { return QStringLiteral("wallpaper portal"); }
+    [[nodiscard]] bool SetPicture(const QString& path) override;
+    [[nodiscard]] QString CurrentPicture() override { return QString(); }
+
+private:
+    int timeoutMs_;
+};
+
+} // namespace zarvelo::platform

@@ -1,0 +1,158 @@
+// Setting catalogue wallpapers end to end: the reference catalogue server, the
+// real gsettings (keyfile backend in the test's home) as GNOME, a fake
+// background service on the session bus receiving the notices.
+
+#include "app/suiteprotocol.h"
+#include "catalogue/wplist.h"
+#include "fakedesktop.h"
+#include "platform/gsettings.h"
+#include "platform/gsettingsbackground.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "standins.h"
+#include "tests/support/fakesuitewindow.h"
+#include "tests/support/testenv.h"
+#include "tools/catalogue-server/catalogueserver.h"
+#include "wallpaper/changewp.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/screen.h"
+#include "wallpaper/wallpaperevents.h"
+#include "wallpaper/wpfile.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace zarvelo {
+namespace {
+
+QString Gsettings(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), args);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+const QString kSchema = QStringLiteral("org.gnome.desktop.background");
+
+class ChangeWpTest : public test::TempHomeTest {
+protected:
+    void SetUp() override {
+        InitDataPaths();
+        ASSERT_TRUE(QDir().mkpath(DataDir()));
+        SetCachePaths(home_.cacheHome() + "Zarvelo/");
+        SetScreenSizeOverride(QSize(1920, 1080));
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        SetDesktopBackgroundService(platform::MakeGnomeBackground());
+
+        server::ServerOptions options;
+        options.port = 0;
+        options.dataDir = home_.root() + "server";
+        options.count = 12;
+        server_ = std::make_unique<server::CatalogueServer>(options);
+        QString error;
+        ASSERT_TRUE(server_->start(&error)) << error.toStdString();
+        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
+
+        service_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
+            "TFrm_ZIR_Srv", "Zarvelo", home_.root() + "srv.log", ""});
+        ASSERT_TRUE(service_->start());
+
+        list_.SetListCID(cidRecommend);
+        list_.LoadList(0, 10);
+        ASSERT_GE(list_.Count(), 2);
+    }
+    void TearDown() override {
+        SetDesktopBackgroundService(nullptr);
+        qunsetenv("GSETTINGS_BACKEND");
+        SetScreenSizeOverride(QSize());
+    }
+
+    ChangeResult Change(const TWP_UnitPtr& record) {
+        QSignalSpy finished(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+        ChangeWPCur(record);
+        EXPECT_TRUE(finished.wait(30000));
+        EXPECT_EQ(finished.at(0).at(0).toString(), WallpaperKey(*record));
+        return finished.at(0).at(1).value<ChangeResult>();
+    }
+    QString CurWP() const { return ReadIniValue(ConfigFile(), "Main", "CurWP", ""); }
+    QString ShownFile() const {
+        const auto uri = platform::GVariantUnquote(Gsettings({"get", kSchema, "picture-uri"}));
+        return uri ? QUrl(*uri).toLocalFile() : QString();
+    }
+    int Notices(uint32_t msg, int id) const {
+        return static_cast<int>(
+            service_->lines().count(QStringLiteral("%1 %2 0 sent").arg(msg).arg(id)));
+    }
+
+    std::unique_ptr<server::CatalogueServer> server_;
+    std::unique_ptr<test::FakeSuiteWindow> service_;
+    TWP_List list_;
+};
+
+TEST_F(ChangeWpTest, SetsTheWallpaperOnceAndAnnouncesIt) {
+    const TWP_UnitPtr record = list_.Items(0);
+    ASSERT_EQ(Change(record), ChangeResult::Applied);
+    EXPECT_EQ(ShownFile(), WallpaperFile());
+    EXPECT_TRUE(QFile::exists(WallpaperFile()));
+    EXPECT_EQ(Gsettings({"get", kSchema, "picture-options"}), QStringLiteral("'stretched'"));
+    EXPECT_EQ(Gsettings({"get", kSchema, "picture-uri-dark"}),
+              Gsettings({"get", kSchema, "picture-uri"}));
+    EXPECT_EQ(CurWP(), QString::number(record->id));
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 1);
+    EXPECT_EQ(Notices(suite::MSG_HISTORY_CHANGED, record->id), 1);
+    EXPECT_TRUE(record->ReadIniExist(HisFile()));
+
+    // Again: the desktop shows it and CurWP names it; nothing changes.
+    const QString file = WallpaperFile();
+    const QString uri = Gsettings({"get", kSchema, "picture-uri"});
+    ASSERT_EQ(Change(record), ChangeResult::AlreadyShown);
+    EXPECT_EQ(WallpaperFile(), file);
+    EXPECT_EQ(Gsettings({"get", kSchema, "picture-uri"}), uri);
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 1);
+
+    // The user put another picture on the desktop: the same record applies again.
+    Gsettings({"set", kSchema, "picture-uri", "'file:///usr/share/their-own.jpg'"});
+    ASSERT_EQ(Change(record), ChangeResult::Applied);
+    EXPECT_EQ(ShownFile(), WallpaperFile());
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 2);
+}
+
+TEST_F(ChangeWpTest, TwoWallpapersBothReachTheDesktop) {
+    const TWP_UnitPtr first = list_.Items(0);
+    const TWP_UnitPtr second = list_.Items(1);
+    ASSERT_EQ(Change(first), ChangeResult::Applied);
+    const QString firstUri = Gsettings({"get", kSchema, "picture-uri"});
+    ASSERT_EQ(Change(second), ChangeResult::Applied);
+    EXPECT_NE(Gsettings({"get", kSchema, "picture-uri"}), firstUri);
+    EXPECT_EQ(ShownFile(), WallpaperFile());
+    EXPECT_EQ(QDir(PicCacheDir()).entryList({"wallpaper*"}, QDir::Files).size(), 1);
+    EXPECT_EQ(CurWP(), QString::number(second->id));
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, second->id), 1);
+}
+
+TEST_F(ChangeWpTest, FailuresAreNotReportedAsSuccess) {
+    // The desktop refuses: no CurWP, no wallpaper notice.
+    test::FakeDesktop::State desktop;
+    desktop.refuse = true;
+    SetDesktopBackgroundService(std::make_unique<test::FakeDesktop>(desktop));
+    const TWP_UnitPtr record = list_.Items(0);
+    EXPECT_EQ(Change(record), ChangeResult::NotApplied);
+    EXPECT_EQ(desktop.applied.size(), 1);
+    EXPECT_TRUE(CurWP().isEmpty());
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 0);
+
+    // The picture cannot be downloaded: not recorded as history either.
+    auto missing = std::make_shared<TWP_Unit>(*list_.Items(1));
+    missing->url = server_->baseUrl() + "/wallpapers/__85/no-such-picture.jpg";
+    EXPECT_EQ(Change(missing), ChangeResult::NotObtained);
+    EXPECT_FALSE(missing->ReadIniExist(HisFile()));
+    EXPECT_EQ(Notices(suite::MSG_HISTORY_CHANGED, missing->id), 0);
+    EXPECT_EQ(desktop.applied.size(), 1);
+}
+
+} // namespace
+} // namespace zarvelo

@@ -1,0 +1,418 @@
+// The desktop-background backends: GNOME through the real gsettings (keyfile
+// backend in the test's home), Plasma and the portal through fake services on
+// the session bus, the others through stand-in executables on PATH.
+
+#include "platform/desktopbackground.h"
+#include "platform/gsettings.h"
+#include "platform/gsettingsbackground.h"
+#include "platform/plasmabackground.h"
+#include "platform/portalbackground.h"
+#include "platform/swaybackground.h"
+#include "platform/x11background.h"
+#include "standins.h"
+#include "tests/support/testenv.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace zarvelo::platform {
+namespace {
+
+using test::StandIns;
+using test::TempHomeTest;
+
+QString Gsettings(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), args);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+class GnomeTest : public TempHomeTest {
+protected:
+    void SetUp() override { qputenv("GSETTINGS_BACKEND", "keyfile"); }
+    void TearDown() override { qunsetenv("GSETTINGS_BACKEND"); }
+};
+
+TEST_F(GnomeTest, SetsLightAndDarkPictureStretchedAndReadsBack) {
+    const auto backend = CreateDesktopBackground(DesktopKind::Gnome);
+    const QString schema = QStringLiteral("org.gnome.desktop.background");
+    for (const QString& name :
+         {QStringLiteral("wallpaper.jpg"), QStringLiteral("my 'pic' ü.jpg")}) {
+        const QString path = home_.cacheHome() + name;
+        ASSERT_TRUE(backend->SetPicture(path)) << path.toStdString();
+        const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        EXPECT_EQ(GVariantUnquote(Gsettings({"get", schema, "picture-uri"})), uri);
+        EXPECT_EQ(GVariantUnquote(Gsettings({"get", schema, "picture-uri-dark"})), uri);
+        EXPECT_EQ(Gsettings({"get", schema, "picture-options"}), QStringLiteral("'stretched'"));
+        EXPECT_EQ(backend->CurrentPicture(), path);
+    }
+    EXPECT_TRUE(QFile::exists(home_.configHome() + "glib-2.0/settings/keyfile"));
+}
+
+TEST_F(GnomeTest, MissingSchemaIsNotSuccess) {
+    GSettingsBackground missing(GSettingsKeys{"test", "org.zarvelo.no.such.schema", "picture-uri",
+                                              "", "picture-options", true});
+    EXPECT_FALSE(missing.SetPicture(home_.cacheHome() + "a.jpg"));
+    EXPECT_TRUE(missing.CurrentPicture().isEmpty());
+}
+
+TEST(GVariantText, QuoteAndUnquoteRoundTrip) {
+    for (const QString& text : {QString(), QStringLiteral("a'b\\c"), QStringLiteral("ü \"x\"")}) {
+        EXPECT_EQ(GVariantUnquote(GVariantQuote(text)), text);
+    }
+    EXPECT_EQ(GVariantUnquote(QStringLiteral("\"it's\"")), QStringLiteral("it's"));
+    EXPECT_FALSE(GVariantUnquote(QStringLiteral("@as []")).has_value());
+}
+
+// --- desktops through stand-in tools ---------------------------------------
+
+const char* const kGsettingsStandIn = R"sh(case "$1" in
+  get) if [ -f "$STATE/$2.$3" ]; then cat "$STATE/$2.$3"; else echo "''"; fi ;;
+  set) printf '%s\n' "$4" > "$STATE/$2.$3" ;;
+  list-keys) printf 'picture-uri\npicture-options\npicture-filename\n' ;;
+esac)sh";
+
+const char* const kXfconfStandIn = R"sh(key() { echo "$STATE/xf$(echo "$1" | tr / _)"; }
+prop=""; val=""; set_=""; list=""
+while [ $# -gt 0 ]; do
+  case "$1" in -p) prop="$2"; shift ;; -s) val="$2"; set_=1; shift ;; -l) list=1 ;; esac
+  shift
+done
+if [ -n "$list" ]; then cat "$STATE/props" 2>/dev/null; exit 0; fi
+if [ -n "$set_" ]; then printf '%s\n' "$val" > "$(key "$prop")"; exit 0; fi
+if [ -f "$(key "$prop")" ]; then cat "$(key "$prop")"; else exit 1; fi)sh";
+
+struct ToolCase {
+    const char* name;
+    DesktopKind kind;
+    const char* tool;
+    const char* body;
+    const char* xfceProps; // written to $STATE/props for xfconf-query -l
+    bool took;
+    std::vector<const char*> calls; // expected calls; %P is the picture path
+};
+
+void PrintTo(const ToolCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ToolBackendTest : public ::testing::TestWithParam<ToolCase> {
+protected:
+    test::TempHome home_;
+    StandIns tools_;
+};
+
+TEST_P(ToolBackendTest, RunsTheDesktopsToolsAndReadsBack) {
+    const ToolCase& c = GetParam();
+    tools_.Add(QString::fromUtf8(c.tool), QString::fromUtf8(c.body));
+    test::WriteFile(tools_.StateDir() + "/props", QByteArray(c.xfceProps));
+    const QString path = home_.cacheHome() + "wall paper \"1\".jpg";
+
+    const auto backend = CreateDesktopBackground(c.kind, QStringLiteral("Test"));
+    EXPECT_EQ(backend->SetPicture(path), c.took);
+
+    QStringList expected;
+    for (const char* call : c.calls) {
+        expected << QString::fromUtf8(call)
+                        .replace("%U", QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded))
+                        .replace("%S", SwayBackground::Command(path))
+                        .replace("%P", path);
+    }
+    EXPECT_EQ(tools_.Calls(), expected);
+    if (c.took && c.kind != DesktopKind::Sway) {
+        EXPECT_EQ(backend->CurrentPicture(), path);
+    }
+}
+
+const char* const kTwoMonitorsTwoWorkspaces =
+    "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+    "/backdrop/screen0/monitorHDMI-1/workspace0/image-style\n"
+    "/backdrop/screen0/monitorHDMI-1/workspace1/last-image\n"
+    "/backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
+    "/backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
+    "/backdrop/single-workspace-mode\n";
+
+#define XF "xfconf-query [-c] [xfce4-desktop] "
+#define XF_SET(base)                                                                               \
+    XF "[-p] [" base "/image-style] [-n] [-t] [int] [-s] [3]",                                     \
+        XF "[-p] [" base "/last-image] [-n] [-t] [string] [-s] [%P]",                              \
+        XF "[-p] [" base "/last-image]"
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, ToolBackendTest,
+    ::testing::Values(
+        ToolCase{
+            "Cinnamon",
+            DesktopKind::Cinnamon,
+            "gsettings",
+            kGsettingsStandIn,
+            "",
+            true,
+            {"gsettings [set] [org.cinnamon.desktop.background] [picture-options] ['stretched']",
+             "gsettings [get] [org.cinnamon.desktop.background] [picture-options]",
+             "gsettings [set] [org.cinnamon.desktop.background] [picture-uri] ['%U']",
+             "gsettings [get] [org.cinnamon.desktop.background] [picture-uri]"}},
+        ToolCase{"MateTakesAPathNotAUri",
+                 DesktopKind::Mate,
+                 "gsettings",
+                 kGsettingsStandIn,
+                 "",
+                 true,
+                 {"gsettings [set] [org.mate.background] [picture-options] ['stretched']",
+                  "gsettings [get] [org.mate.background] [picture-options]",
+                  "gsettings [set] [org.mate.background] [picture-filename] ['%P']",
+                  "gsettings [get] [org.mate.background] [picture-filename]"}},
+        ToolCase{"GsettingsThatIgnoresTheWrite",
+                 DesktopKind::Mate,
+                 "gsettings",
+                 "echo \"''\"",
+                 "",
+                 false,
+                 {"gsettings [set] [org.mate.background] [picture-options] ['stretched']",
+                  "gsettings [get] [org.mate.background] [picture-options]"}},
+        ToolCase{"XfceEveryMonitorAndWorkspace",
+                 DesktopKind::Xfce,
+                 "xfconf-query",
+                 kXfconfStandIn,
+                 kTwoMonitorsTwoWorkspaces,
+                 true,
+                 {XF "[-l]", XF_SET("/backdrop/screen0/monitorHDMI-1/workspace0"),
+                  XF_SET("/backdrop/screen0/monitorHDMI-1/workspace1"),
+                  XF_SET("/backdrop/screen0/monitoreDP-1/workspace0"),
+                  XF_SET("/backdrop/screen0/monitoreDP-1/workspace1")}},
+        ToolCase{"XfceWithoutBackdropProperty",
+                 DesktopKind::Xfce,
+                 "xfconf-query",
+                 kXfconfStandIn,
+                 "/backdrop/single-workspace-mode\n",
+                 false,
+                 {XF "[-l]"}},
+        ToolCase{"XfconfMissing", DesktopKind::Xfce, "other", "", "", false, {}},
+        ToolCase{"Sway",
+                 DesktopKind::Sway,
+                 "swaymsg",
+                 "echo '[ { \"success\": true } ]'",
+                 "",
+                 true,
+                 {"swaymsg [%S]"}},
+        ToolCase{"SwayRefuses",
+                 DesktopKind::Sway,
+                 "swaymsg",
+                 "echo '[ { \"success\": false, \"error\": \"no such file\" } ]'",
+                 "",
+                 false,
+                 {"swaymsg [%S]"}},
+        ToolCase{"LXQt",
+                 DesktopKind::LXQt,
+                 "pcmanfm-qt",
+                 R"sh(mkdir -p "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt"
+q=$(printf '%s' "$3" | sed 's/"/\\"/g')
+printf '[Desktop]\nWallpaper="%s"\n' "$q" > "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt/settings.conf")sh",
+                 "",
+                 true,
+                 {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
+        ToolCase{"LXQtThatDoesNothing",
+                 DesktopKind::LXQt,
+                 "pcmanfm-qt",
+                 "",
+                 "",
+                 false,
+                 {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
+        ToolCase{"X11Feh",
+                 DesktopKind::X11,
+                 "feh",
+                 R"sh(q=$(printf '%s' "$2" | sed "s/'/'\\\\''/g")
+printf "#!/bin/sh\nfeh --no-fehbg --bg-scale '%s' \n" "$q" > "$HOME/.fehbg")sh",
+                 "",
+                 true,
+                 {"feh [--bg-scale] [%P]"}},
+        ToolCase{"UnknownDesktopRunsNothing", DesktopKind::Unknown, "feh", "", "", false, {}}));
+
+TEST(SwayCommand, QuotesThePath) {
+    EXPECT_EQ(SwayBackground::Command(QStringLiteral("/a b/\"x\"\\;y.jpg")),
+              QStringLiteral("output * bg \"/a b/\\\"x\\\"\\\\;y.jpg\" stretch"));
+}
+
+TEST(Fehbg, ReadsThePictureBack) {
+    EXPECT_EQ(X11Background::PictureInFehbg(
+                  "#!/bin/sh\nfeh --no-fehbg --bg-scale '/p/it'\\''s x.jpg' \n"),
+              QStringLiteral("/p/it's x.jpg"));
+    EXPECT_TRUE(X11Background::PictureInFehbg("#!/bin/sh\n").isEmpty());
+}
+
+// --- the kind of desktop from the session -----------------------------------
+
+TEST(ChooseDesktopKind, FromTheSession) {
+    struct Case {
+        const char* desktop;
+        const char* session;
+        bool x11;
+        bool sandboxed;
+        DesktopKind kind;
+    };
+    const Case cases[] = {
+        {"GNOME", "wayland", false, false, DesktopKind::Gnome},
+        {"ubuntu:GNOME", "x11", true, false, DesktopKind::Gnome},
+        {"Budgie:GNOME", "x11", true, false, DesktopKind::Gnome},
+        {"Unity", "x11", true, false, DesktopKind::Gnome},
+        {"X-Cinnamon", "x11", true, false, DesktopKind::Cinnamon},
+        {"MATE", "x11", true, false, DesktopKind::Mate},
+        {"XFCE", "x11", true, false, DesktopKind::Xfce},
+        {"KDE", "wayland", false, false, DesktopKind::Plasma},
+        {"LXQt", "x11", true, false, DesktopKind::LXQt},
+        {"sway", "wayland", false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, true, DesktopKind::Portal},
+        {"", "x11", true, false, DesktopKind::X11},
+        {"i3", "x11", true, false, DesktopKind::X11},
+        {"Hyprland", "wayland", true, false, DesktopKind::Unknown},
+        {"", "tty", false, false, DesktopKind::Unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseDesktopKind({c.desktop, c.session, c.x11, c.sandboxed}), c.kind)
+            << c.desktop << " " << c.session;
+    }
+}
+
+// --- Plasma through a fake plasmashell on the bus ---------------------------
+
+class FakePlasmaShell : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.PlasmaShell")
+public:
+    QStringList scripts;
+    QString output;
+
+public Q_SLOTS:
+    QString evaluateScript(const QString& script) {
+        scripts << script;
+        return output;
+    }
+};
+
+class PlasmaTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        auto bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.registerService("org.kde.plasmashell"));
+        ASSERT_TRUE(bus.registerObject("/PlasmaShell", &shell_, QDBusConnection::ExportAllSlots));
+    }
+    void TearDown() override {
+        auto bus = QDBusConnection::sessionBus();
+        bus.unregisterObject("/PlasmaShell");
+        bus.unregisterService("org.kde.plasmashell");
+    }
+    FakePlasmaShell shell_;
+};
+
+TEST_F(PlasmaTest, WritesImageAndFillModeThroughAScriptAndReadsBack) {
+    const QString path = home_.cacheHome() + "a \"b\"\n.jpg";
+    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    shell_.output = "image 1 " + url + "\nimage 7 " + url + "\n";
+    PlasmaBackground plasma;
+    EXPECT_TRUE(plasma.SetPicture(path));
+    ASSERT_EQ(shell_.scripts.size(), 1);
+    EXPECT_EQ(shell_.scripts[0], PlasmaBackground::SetScript(url));
+    EXPECT_TRUE(shell_.scripts[0].startsWith("var url = \"" + url + "\";"));
+    EXPECT_TRUE(shell_.scripts[0].contains("d.writeConfig(\"FillMode\", 0)"));
+    EXPECT_EQ(plasma.CurrentPicture(), path);
+}
+
+TEST_F(PlasmaTest, DesktopThatCannotShowItIsNotSuccess) {
+    const QString path = home_.cacheHome() + "a.jpg";
+    const QString url = QUrl::fromLocalFile(path).toString();
+    for (const QString& output :
+         {QString("image 1 " + url + "\nplugin 2 org.kde.slideshow\n"), QString("locked\n"),
+          QString("image 1 file:///old.jpg\n"), QString()}) {
+        shell_.output = output;
+        EXPECT_FALSE(PlasmaBackground().SetPicture(path)) << output.toStdString();
+    }
+}
+
+TEST(PlasmaNoShell, NoPlasmaShellOnTheBusIsNotSuccess) {
+    test::TempHome home;
+    EXPECT_FALSE(PlasmaBackground().SetPicture(home.cacheHome() + "a.jpg"));
+}
+
+// --- the wallpaper portal through a fake portal on the bus ------------------
+
+class FakePortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Wallpaper")
+public:
+    uint response = 0;
+    QByteArray received;
+    QVariantMap options;
+
+public Q_SLOTS:
+    QDBusObjectPath SetWallpaperFile(const QString&, const QDBusUnixFileDescriptor& fd,
+                                     const QVariantMap& opts, const QDBusMessage& msg) {
+        QFile file;
+        if (file.open(fd.fileDescriptor(), QIODevice::ReadOnly)) {
+            received = file.readAll();
+        }
+        options = opts;
+        QString sender = msg.service().mid(1);
+        sender.replace('.', '_');
+        const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" +
+                             opts.value("handle_token").toString();
+        QDBusMessage signal =
+            QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+        signal << response << QVariantMap();
+        QDBusConnection::sessionBus().send(signal);
+        return QDBusObjectPath(path);
+    }
+};
+
+class PortalTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        auto bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.registerService("org.freedesktop.portal.Desktop"));
+        ASSERT_TRUE(bus.registerObject("/org/freedesktop/portal/desktop", &portal_,
+                                       QDBusConnection::ExportAllSlots));
+    }
+    void TearDown() override {
+        auto bus = QDBusConnection::sessionBus();
+        bus.unregisterObject("/org/freedesktop/portal/desktop");
+        bus.unregisterService("org.freedesktop.portal.Desktop");
+    }
+    // SetPicture on another thread while this one serves the fake portal.
+    bool SetOnWorker(const QString& path) {
+        bool took = false;
+        std::unique_ptr<QThread> worker(
+            QThread::create([&] { took = PortalBackground(5000).SetPicture(path); }));
+        QSignalSpy finished(worker.get(), &QThread::finished);
+        worker->start();
+        EXPECT_TRUE(finished.wait(15000));
+        worker->wait();
+        return took;
+    }
+    FakePortal portal_;
+};
+
+TEST_F(PortalTest, HandsTheFileOverAndWaitsForTheResponse) {
+    const QString path = home_.cacheHome() + "w.jpg";
+    ASSERT_TRUE(test::WriteFile(path, "picture bytes"));
+    EXPECT_TRUE(SetOnWorker(path));
+    EXPECT_EQ(portal_.received, QByteArray("picture bytes"));
+    EXPECT_EQ(portal_.options.value("set-on").toString(), QStringLiteral("background"));
+    EXPECT_FALSE(portal_.options.value("show-preview").toBool());
+
+    portal_.response = 1; // the user or the desktop refused
+    EXPECT_FALSE(SetOnWorker(path));
+}
+
+} // namespace
+} // namespace zarvelo::platform
+
+#include "desktopbackground_test.moc"

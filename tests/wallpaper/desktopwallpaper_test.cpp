@@ -1,0 +1,175 @@
+// Applying picture files as the desktop background: the desktop copy's name
+// and format, the previous copy removed, failures not taken for success.
+
+#include "fakedesktop.h"
+#include "imaging/pictype.h"
+#include "platform/gsettings.h"
+#include "platform/gsettingsbackground.h"
+#include "settings/paths.h"
+#include "standins.h"
+#include "tests/support/testenv.h"
+#include "wallpaper/changewp.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/wallpaperevents.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace zarvelo {
+namespace {
+
+using test::FakeDesktop;
+
+// A 1×1 GIF (Qt reads GIF but cannot write it).
+const QByteArray kGif =
+    QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7");
+
+class DesktopWallpaperTest : public test::TempHomeTest {
+protected:
+    void SetUp() override {
+        SetCachePaths(home_.cacheHome() + "Zarvelo/");
+        SetDesktopBackgroundService(std::make_unique<FakeDesktop>(desktop_));
+    }
+    void TearDown() override { SetDesktopBackgroundService(nullptr); }
+
+    QString Picture(const QString& name, const char* format, QColor color) {
+        const QString file = home_.root() + name;
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(color);
+        EXPECT_TRUE(image.save(file, format));
+        return file;
+    }
+    // Every file in the picture cache folder, hidden ones included.
+    QStringList CacheFiles() const {
+        return QDir(PicCacheDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    FakeDesktop::State desktop_;
+};
+
+TEST_F(DesktopWallpaperTest, CopyNamedByRealTypeAndFreshAtEveryApply) {
+    ASSERT_TRUE(test::WriteFile(home_.root() + "anim.jpg", kGif)); // a GIF under a .jpg name
+    ASSERT_TRUE(test::WriteFile(home_.root() + "notes", "not a picture at all"));
+    struct Step {
+        QString source;
+        const char* copy;
+        TPicType copyType;
+    };
+    const Step steps[] = {
+        {Picture("a.jpg", "PNG", Qt::red), "wallpaper.bmp", ptBMP}, // PNG under a .jpg name
+        {Picture("b.jpg", "JPG", Qt::green), "wallpaper.jpg", ptJPG},
+        {Picture("c.jpeg", "JPG", Qt::blue), "wallpaper-1.jpg", ptJPG}, // the desktop holds .jpg
+        {Picture("d.jpg", "JPG", Qt::white), "wallpaper.jpg", ptJPG},
+        {home_.root() + "anim.jpg", "wallpaper.bmp", ptBMP},
+        {home_.root() + "notes", "wallpaper", ptNone},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(SetDesktopWallpaper(step.source)) << step.copy;
+        EXPECT_EQ(WallpaperFile(), PicCacheDir() + step.copy);
+        EXPECT_EQ(desktop_.shown, WallpaperFile());
+        EXPECT_TRUE(IsOwnWallpaperShown());
+        EXPECT_EQ(CacheFiles(), QStringList{step.copy}) << "only the current copy is kept";
+        EXPECT_EQ(GetPicType(WallpaperFile()), step.copyType) << step.copy;
+        if (step.copyType != ptBMP) {
+            EXPECT_EQ(test::ReadFile(WallpaperFile()), test::ReadFile(step.source));
+        } else {
+            const QImage copy(WallpaperFile());
+            EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32),
+                      QImage(step.source).convertToFormat(QImage::Format_RGB32))
+                << "the converted copy holds the same picture";
+        }
+    }
+    ASSERT_EQ(desktop_.applied.size(), 6);
+    for (qsizetype i = 1; i < desktop_.applied.size(); ++i) {
+        EXPECT_NE(desktop_.applied[i], desktop_.applied[i - 1]) << "the desktop's value changes";
+    }
+}
+
+TEST_F(DesktopWallpaperTest, RefusedOrMissingPictureIsNotSuccess) {
+    ASSERT_TRUE(SetDesktopWallpaper(Picture("a.jpg", "JPG", Qt::red)));
+    const QString before = WallpaperFile();
+
+    desktop_.refuse = true;
+    EXPECT_FALSE(SetDesktopWallpaper(Picture("b.png", "PNG", Qt::green)));
+    EXPECT_TRUE(desktop_.fileExisted) << "the desktop was given a written file";
+    EXPECT_EQ(WallpaperFile(), before);
+    EXPECT_EQ(CacheFiles(), QStringList{"wallpaper.jpg"}) << "the refused copy is removed";
+
+    desktop_.refuse = false;
+    EXPECT_FALSE(SetDesktopWallpaper(home_.root() + "missing.jpg"));
+    EXPECT_EQ(desktop_.applied.size(), 2);
+
+    // A damaged PNG cannot be converted: nothing reaches the desktop.
+    ASSERT_TRUE(
+        test::WriteFile(home_.root() + "broken.png", QByteArray::fromHex("89504e47") + "xx"));
+    EXPECT_FALSE(SetDesktopWallpaper(home_.root() + "broken.png"));
+    EXPECT_EQ(desktop_.applied.size(), 2);
+    EXPECT_EQ(CacheFiles(), QStringList{"wallpaper.jpg"});
+}
+
+TEST_F(DesktopWallpaperTest, ApplyWhileAnotherRunsIsDropped) {
+    const QString second = Picture("b.jpg", "JPG", Qt::green);
+    std::optional<bool> inner;
+    desktop_.onSet = [&] {
+        desktop_.onSet = nullptr;
+        inner = SetDesktopWallpaper(second);
+    };
+    EXPECT_TRUE(SetDesktopWallpaper(Picture("a.png", "PNG", Qt::red)));
+    EXPECT_EQ(inner, false);
+    EXPECT_EQ(desktop_.applied.size(), 1);
+    EXPECT_EQ(CacheFiles(), QStringList{"wallpaper.bmp"});
+}
+
+TEST_F(DesktopWallpaperTest, OtherPictureOnTheDesktopIsNotOurs) {
+    ASSERT_TRUE(SetDesktopWallpaper(Picture("a.jpg", "JPG", Qt::red)));
+    desktop_.shown = home_.root() + "their own.jpg";
+    EXPECT_FALSE(IsOwnWallpaperShown());
+    EXPECT_EQ(GetDesktopWallpaper(), desktop_.shown);
+}
+
+TEST_F(DesktopWallpaperTest, OwnPictureFileConvertedOffTheGuiThread) {
+    QSignalSpy applied(WallpaperEvents::instance(), &WallpaperEvents::fileApplied);
+    const QString png = Picture("mine.png", "PNG", Qt::yellow);
+    SetPictureFileAsWallpaper(png);
+    ASSERT_TRUE(applied.wait(20000));
+    EXPECT_EQ(applied.at(0).at(0).toString(), png);
+    EXPECT_TRUE(applied.at(0).at(1).toBool());
+    EXPECT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.bmp");
+    EXPECT_EQ(desktop_.shown, WallpaperFile());
+
+    desktop_.refuse = true;
+    SetPictureFileAsWallpaper(Picture("other.jpg", "JPG", Qt::red));
+    ASSERT_TRUE(applied.wait(20000));
+    EXPECT_FALSE(applied.at(1).at(1).toBool());
+    EXPECT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.bmp");
+}
+
+// Two JPEG wallpapers one after the other through the real gsettings: the
+// value GNOME holds changes at each apply, so its listeners reload.
+TEST_F(DesktopWallpaperTest, GnomeValueChangesAtEveryApply) {
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    QStringList held;
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        ASSERT_TRUE(SetDesktopWallpaper(Picture("p.jpg", "JPG", color)));
+        QProcess get;
+        get.start("gsettings", {"get", "org.gnome.desktop.background", "picture-uri"});
+        get.waitForFinished();
+        const auto uri = platform::GVariantUnquote(QString::fromUtf8(get.readAllStandardOutput()));
+        ASSERT_TRUE(uri.has_value());
+        EXPECT_EQ(QUrl(*uri).toLocalFile(), WallpaperFile());
+        EXPECT_FALSE(held.contains(*uri) && held.back() == *uri);
+        held << *uri;
+    }
+    EXPECT_NE(held[0], held[1]);
+    EXPECT_NE(held[1], held[2]);
+    qunsetenv("GSETTINGS_BACKEND");
+}
+
+} // namespace
+} // namespace zarvelo

@@ -1,0 +1,492 @@
+#include "tools/catalogue-server/catalogueserver.h"
+
+#include "tools/catalogue-server/serverdocuments.h"
+#include "tools/catalogue-server/wallpaperart.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSaveFile>
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace zarvelo::server {
+
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+using nlohmann::json;
+
+// Bump when the demo generator changes, so old data folders are rebuilt.
+constexpr int kDemoVersion = 1;
+constexpr const char* kJson = "application/json";
+constexpr const char* kHtml = "text/html; charset=utf-8";
+constexpr const char* kText = "text/plain; charset=utf-8";
+constexpr std::size_t kLogFieldMax = 256;
+constexpr std::size_t kFeedbackMax = 4096;
+
+void Sleep(int ms) {
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+std::string HttpDate(const QDateTime& time) {
+    return QLocale::c()
+        .toString(time.toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+        .toStdString();
+}
+
+// One line of a log file: control characters and backslashes escaped, each
+// field capped, so that what a client sends cannot forge lines.
+QString LogField(const QString& text) {
+    QString out;
+    for (const QChar c : QStringView(text).left(qsizetype(kLogFieldMax))) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('\\')) {
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString FromBase64Text(const std::string& text) {
+    return QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromStdString(text)));
+}
+
+// The server's thread pool, holding every new connection back by one round
+// trip of the emulated link before it is served.
+class DelayedPool final : public httplib::TaskQueue {
+public:
+    DelayedPool(int threads, int delayMs) : pool_(std::size_t(threads)), delayMs_(delayMs) {}
+    void enqueue(std::function<void()> fn) override {
+        pool_.enqueue([fn = std::move(fn), ms = delayMs_] {
+            Sleep(ms);
+            fn();
+        });
+    }
+    void shutdown() override { pool_.shutdown(); }
+
+private:
+    httplib::ThreadPool pool_;
+    int delayMs_;
+};
+
+} // namespace
+
+std::optional<FaultRule> ParseFaultRule(const QString& text) {
+    const QString kind = text.section(QLatin1Char(':'), 0, 0);
+    const QString prefix = text.section(QLatin1Char(':'), 1);
+    if (!prefix.startsWith(QLatin1Char('/'))) {
+        return std::nullopt;
+    }
+    FaultRule rule;
+    rule.pathPrefix = prefix.toStdString();
+    if (kind == QLatin1String("drop")) {
+        rule.kind = FaultRule::Kind::Drop;
+    } else if (kind == QLatin1String("500")) {
+        rule.kind = FaultRule::Kind::Error;
+    } else if (kind == QLatin1String("slow")) {
+        rule.kind = FaultRule::Kind::Slow;
+    } else {
+        return std::nullopt;
+    }
+    return rule;
+}
+
+struct CatalogueServer::Impl {
+    explicit Impl(ServerOptions o) : opt(std::move(o)) {}
+
+    bool prepare(QString* error);
+    bool prepareDemo(QString* error);
+    void routes();
+    void send(Response& res, const QByteArray& body, const char* type) const;
+    void sendJson(Response& res, const std::string& body) const;
+    void servePicture(Response& res, const ServerWallpaper& w, const SizeCode& code);
+    void appendLog(const QString& fileName, const QString& line);
+    [[nodiscard]] const FaultRule* fault(const std::string& path, FaultRule::Kind kind) const;
+
+    ServerOptions opt;
+    ServerCatalogue catalogue;
+    std::unique_ptr<PictureStore> pictures;
+    std::unique_ptr<ServerDocuments> docs;
+    std::string categoryJson;
+    std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
+    httplib::Server http;
+    std::thread thread;
+    std::atomic<bool> listenReturned{false};
+    int port = 0;
+    std::mutex logMutex;
+};
+
+bool CatalogueServer::Impl::prepare(QString* error) {
+    if (opt.dataDir.isEmpty() || !QDir().mkpath(opt.dataDir)) {
+        *error = QStringLiteral("cannot create the data folder %1").arg(opt.dataDir);
+        return false;
+    }
+    opt.dataDir = QDir(opt.dataDir).absolutePath();
+    if (!opt.picturesDir.isEmpty()) {
+        auto folder = ServerCatalogue::FromFolder(opt.picturesDir);
+        if (!folder) {
+            *error = QStringLiteral("no pictures found in %1").arg(opt.picturesDir);
+            return false;
+        }
+        catalogue = std::move(*folder);
+    } else if (!prepareDemo(error)) {
+        return false;
+    }
+    pictures = std::make_unique<PictureStore>(opt.dataDir + QStringLiteral("/pictures"));
+    for (const QString& name : ServerDocuments::toolNames()) {
+        for (const bool logo : {false, true}) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            PaintToolSkin(name, logo).save(&buffer, "PNG");
+            skins[(logo ? QStringLiteral("Logo_") : QStringLiteral("Btn_")) + name] = png;
+        }
+    }
+    return true;
+}
+
+// The demo catalogue is the same for the same seed and size; the data folder
+// keeps the time it was first made (the documents' Last-Modified) and the
+// pictures made for it. Another seed or size starts the folder afresh.
+bool CatalogueServer::Impl::prepareDemo(QString* error) {
+    const QString stampPath = opt.dataDir + QStringLiteral("/catalogue.json");
+    QDateTime created;
+    {
+        QFile f(stampPath);
+        if (f.open(QIODevice::ReadOnly)) {
+            const json stamp = json::parse(f.readAll().toStdString(), nullptr, false);
+            try {
+                if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
+                    stamp.value("seed", quint64(0)) == opt.seed &&
+                    stamp.value("count", 0) == opt.count) {
+                    created = QDateTime::fromString(
+                        QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
+                }
+            } catch (const json::exception&) {
+                // A stamp with values of other types is no stamp of ours.
+            }
+        }
+    }
+    const bool fresh = !created.isValid();
+    if (fresh) {
+        created = QDateTime::currentDateTimeUtc();
+        created.setTime(
+            QTime(created.time().hour(), created.time().minute(), created.time().second()));
+        QDir(opt.dataDir + QStringLiteral("/pictures")).removeRecursively();
+    }
+    catalogue = ServerCatalogue::Demo(opt.seed, opt.count, created);
+    if (!fresh) {
+        return true;
+    }
+    // The stamp also lists the catalogue, for people looking into the folder.
+    json doc{{"version", kDemoVersion},
+             {"seed", opt.seed},
+             {"count", opt.count},
+             {"created", created.toString(Qt::ISODate).toStdString()}};
+    for (const ServerCategory& c : catalogue.categories()) {
+        doc["categories"].push_back(json{{"id", c.id}, {"name", c.name.toStdString()}});
+    }
+    for (const ServerWallpaper& w : catalogue.wallpapers()) {
+        doc["wallpapers"].push_back(json{{"id", w.id},
+                                         {"cid", w.categoryId},
+                                         {"name", w.name.toStdString()},
+                                         {"title", w.title.toStdString()},
+                                         {"width", w.size.width()},
+                                         {"height", w.size.height()},
+                                         {"colour", w.colour}});
+    }
+    QSaveFile f(stampPath);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(doc.dump(1))) < 0 ||
+        !f.commit()) {
+        *error = QStringLiteral("cannot write %1").arg(stampPath);
+        return false;
+    }
+    return true;
+}
+
+void CatalogueServer::Impl::send(Response& res, const QByteArray& body, const char* type) const {
+    res.set_content(body.constData(), std::size_t(body.size()), type);
+    res.set_header("Last-Modified", HttpDate(catalogue.modified()));
+    res.set_header("Vary", "Accept-Encoding");
+}
+
+void CatalogueServer::Impl::sendJson(Response& res, const std::string& body) const {
+    send(res, QByteArray::fromStdString(body), kJson);
+}
+
+void CatalogueServer::Impl::servePicture(Response& res, const ServerWallpaper& w,
+                                         const SizeCode& code) {
+    const auto variant = OfferedVariant(code, w.size);
+    if (!variant) {
+        res.status = 404;
+        return;
+    }
+    const auto path = pictures->file(w, code, *variant);
+    QFile file(path.value_or(QString()));
+    if (!path || !file.open(QIODevice::ReadOnly)) {
+        res.status = 500;
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    res.set_content(bytes.constData(), std::size_t(bytes.size()), PictureMimeType(bytes.left(12)));
+    res.set_header("Last-Modified", HttpDate(w.modified));
+}
+
+void CatalogueServer::Impl::appendLog(const QString& fileName, const QString& line) {
+    const std::lock_guard lock(logMutex);
+    QFile f(opt.dataDir + QLatin1Char('/') + fileName);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        f.write(line.toUtf8() + '\n');
+    }
+}
+
+const FaultRule* CatalogueServer::Impl::fault(const std::string& path, FaultRule::Kind kind) const {
+    for (const FaultRule& r : opt.faults) {
+        if (r.kind == kind && path.starts_with(r.pathPrefix)) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+void CatalogueServer::Impl::routes() {
+    using Kind = FaultRule::Kind;
+    http.set_pre_routing_handler([this](const Request& req, Response& res) {
+        Sleep(opt.latencyMs);
+        if (fault(req.path, Kind::Error) != nullptr) {
+            res.status = 500;
+            res.set_content("fault: error\n", kText);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        if (fault(req.path, Kind::Slow) != nullptr) {
+            Sleep(opt.slowMs);
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_post_routing_handler([this](const Request& req, Response& res) {
+        res.set_header("Date", HttpDate(QDateTime::currentDateTimeUtc()));
+        if (fault(req.path, Kind::Drop) == nullptr || res.body.empty()) {
+            return;
+        }
+        // Announce the whole body, send half of it, then drop the connection.
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        res.body.clear();
+        const std::string type = res.get_header_value("Content-Type");
+        res.set_content_provider(body->size(), type.c_str(),
+                                 [body](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                     sink.write(body->data(), body->size() / 2);
+                                     return false;
+                                 });
+    });
+    http.set_error_handler([](const Request&, Response& res) {
+        if (res.body.empty()) {
+            res.set_content(res.status == 404 ? std::string("404 not found\n")
+                                              : "error " + std::to_string(res.status) + "\n",
+                            kText);
+        }
+    });
+
+    http.Get("/", [this](const Request&, Response& res) { send(res, docs->indexPage(), kHtml); });
+    http.Get("/api/category",
+             [this](const Request&, Response& res) { sendJson(res, categoryJson); });
+    http.Get("/api/wallpaper", [this](const Request& req, Response& res) {
+        sendJson(res, docs->wallpaperList(req.params));
+    });
+    http.Get("/api/feedback",
+             [this](const Request&, Response& res) { send(res, docs->feedbackPage(), kHtml); });
+    http.Post("/api/feedback", [this](const Request& req, Response& res) {
+        const QString content =
+            QString::fromStdString(req.get_param_value("content")).left(qsizetype(kFeedbackMax));
+        appendLog(QStringLiteral("feedback.log"),
+                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\t') +
+                      LogField(content));
+        sendJson(res, ApiErrorDocument(0, QString()));
+    });
+    http.Get(R"(/wallpapers/([^/]+)/([^/]+))", [this](const Request& req, Response& res) {
+        const auto code = ParseSizeCode(QString::fromStdString(req.matches[1].str()));
+        const ServerWallpaper* w = catalogue.byName(QString::fromStdString(req.matches[2].str()));
+        if (!code || w == nullptr) {
+            res.status = 404;
+            return;
+        }
+        servePicture(res, *w, *code);
+    });
+    http.Get(R"(/partner/vexa77/lp(\d{1,9})\.jpg(?:_(\d{1,5})_(\d{1,5}))?)",
+             [this](const Request& req, Response& res) {
+                 const ServerWallpaper* w = catalogue.wallpaper(std::stoi(req.matches[1].str()));
+                 const auto pool = catalogue.select({ListFilter::Kind::Partner});
+                 if (w == nullptr || std::find(pool.cbegin(), pool.cend(), w) == pool.cend()) {
+                     res.status = 404;
+                     return;
+                 }
+                 SizeCode code{0, 0, 0, true};
+                 if (req.matches[2].matched) {
+                     code = SizeCode{std::stoi(req.matches[2].str()),
+                                     std::stoi(req.matches[3].str()), 85, false};
+                     if (code.width == 0 || code.height == 0) {
+                         res.status = 404;
+                         return;
+                     }
+                 }
+                 servePicture(res, *w, code);
+             });
+    http.Get("/set/wpsets.html",
+             [this](const Request&, Response& res) { send(res, docs->generalPage(), kText); });
+    http.Get(R"(/set/wpsets_vexa77(?:_([A-Za-z0-9-]{1,32}))?\.html)",
+             [this](const Request& req, Response& res) {
+                 send(res, docs->partnerPage(QString::fromStdString(req.matches[1].str())), kText);
+             });
+    http.Get("/srvsetting.html",
+             [this](const Request&, Response& res) { send(res, docs->skinDescription(), kText); });
+    http.Get(R"(/skin/([A-Za-z]+_[A-Za-z]+)\.png)", [this](const Request& req, Response& res) {
+        const auto it = skins.find(QString::fromStdString(req.matches[1].str()));
+        if (it == skins.end()) {
+            res.status = 404;
+            return;
+        }
+        send(res, it->second, "image/png");
+    });
+    http.Get("/tj/app.html",
+             [this](const Request&, Response& res) { send(res, docs->statisticsPage(), kHtml); });
+    http.Get("/startup", [this](const Request& req, Response& res) {
+        appendLog(QStringLiteral("startup.log"),
+                  QStringList{QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+                              QStringLiteral("appname=") +
+                                  LogField(FromBase64Text(req.get_param_value("appname"))),
+                              QStringLiteral("version=") +
+                                  LogField(QString::fromStdString(req.get_param_value("version"))),
+                              QStringLiteral("sid=") +
+                                  LogField(QString::fromStdString(req.get_param_value("sid"))),
+                              QStringLiteral("pos=") +
+                                  LogField(FromBase64Text(req.get_param_value("pos")))}
+                      .join(QLatin1Char('\t')));
+        send(res, "OK\n", kText);
+    });
+    http.Get(R"(/gallery/(\d{1,9}|recommend)\.html)", [this](const Request& req, Response& res) {
+        const std::string which = req.matches[1].str();
+        const auto page = docs->gallery(which == "recommend" ? 0 : std::stoi(which));
+        if (!page) {
+            res.status = 404;
+            return;
+        }
+        send(res, *page, kHtml);
+    });
+    http.Get(R"(/oem/vexa77/(?:index\.html)?)",
+             [this](const Request&, Response& res) { send(res, docs->partnerHome(), kHtml); });
+    http.Get("/oem/vexa77/recommend", [this](const Request& req, Response& res) {
+        sendJson(res, docs->oemList(req.params));
+    });
+    http.Get(R"(/oem/vexa77/item/(\d{1,9})\.html)", [this](const Request& req, Response& res) {
+        const auto page = docs->partnerItem(std::stoi(req.matches[1].str()));
+        if (!page) {
+            res.status = 404;
+            return;
+        }
+        send(res, *page, kHtml);
+    });
+    http.Get("/tools/clock.html",
+             [this](const Request&, Response& res) { send(res, docs->clockPage(), kHtml); });
+}
+
+CatalogueServer::CatalogueServer(ServerOptions options)
+    : d_(std::make_unique<Impl>(std::move(options))) {}
+
+CatalogueServer::~CatalogueServer() {
+    stop();
+}
+
+bool CatalogueServer::start(QString* error) {
+    QString ignored;
+    QString& why = error != nullptr ? *error : ignored;
+    if (d_->thread.joinable()) {
+        why = QStringLiteral("already started");
+        return false;
+    }
+    if (!d_->prepare(&why)) {
+        return false;
+    }
+    const int threads = std::max(1, d_->opt.threads);
+    const int latency = std::max(0, d_->opt.latencyMs);
+    // cpp-httplib takes ownership of the queue it is given.
+    d_->http.new_task_queue = [threads, latency] { return new DelayedPool(threads, latency); };
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which
+    // would let a second server share the port of a running one.
+    d_->http.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // Headers and body go out in separate writes: without this, Nagle's
+    // algorithm and the peer's delayed ACK hold each response back ~40 ms.
+    d_->http.set_tcp_nodelay(true);
+    d_->http.set_keep_alive_max_count(1000);
+    d_->http.set_keep_alive_timeout(2);
+    d_->http.set_payload_max_length(64 * 1024);
+    d_->port = d_->opt.port == 0
+                   ? d_->http.bind_to_any_port("127.0.0.1")
+                   : (d_->http.bind_to_port("127.0.0.1", d_->opt.port) ? d_->opt.port : -1);
+    if (d_->port <= 0) {
+        why = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d_->opt.port);
+        return false;
+    }
+    d_->docs = std::make_unique<ServerDocuments>(d_->catalogue, baseUrl());
+    d_->categoryJson = d_->docs->categoryList();
+    d_->routes();
+    d_->thread = std::thread([this] {
+        d_->http.listen_after_bind();
+        d_->listenReturned = true;
+    });
+    // stop() only reaches a server whose accept loop runs: wait for it, so a
+    // server stopped right after start() does not keep running.
+    while (!d_->http.is_running() && !d_->listenReturned) {
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+void CatalogueServer::stop() {
+    if (d_->thread.joinable()) {
+        d_->http.stop();
+        d_->thread.join();
+    }
+}
+
+void CatalogueServer::wait() {
+    if (d_->thread.joinable()) {
+        d_->thread.join();
+    }
+}
+
+int CatalogueServer::port() const {
+    return d_->port;
+}
+
+QString CatalogueServer::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(d_->port);
+}
+
+const ServerCatalogue& CatalogueServer::catalogue() const {
+    return d_->catalogue;
+}
+
+const PictureStore& CatalogueServer::pictures() const {
+    return *d_->pictures;
+}
+
+const ServerOptions& CatalogueServer::options() const {
+    return d_->opt;
+}
+
+} // namespace zarvelo::server

@@ -1,0 +1,76 @@
+#pragma once
+
+// The reference catalogue server: the catalogue API and its pictures, the
+// configuration pages, skin description and skin files, the statistics page,
+// the start-up report and the partner pages, over HTTP on the loopback
+// address. Serves requests concurrently on a pool of threads.
+//
+// Thread contract: create, start() and stop() from one thread; the server
+// answers on its own threads between start() and stop(). catalogue() and
+// pictures() may be read from any thread while it runs.
+
+#include "tools/catalogue-server/picturestore.h"
+#include "tools/catalogue-server/servercatalogue.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zarvelo::server {
+
+// A fault the server plays on requests whose path starts with `pathPrefix`.
+struct FaultRule {
+    enum class Kind {
+        Drop,  // send the headers and half the body, then close the connection
+        Error, // answer 500
+        Slow,  // answer after ServerOptions::slowMs
+    };
+    Kind kind = Kind::Error;
+    std::string pathPrefix;
+};
+
+struct ServerOptions {
+    int port = 8737;     // 0 picks a free port
+    QString dataDir;     // catalogue stamp, picture cache, logs
+    QString picturesDir; // serve this folder's pictures instead of the demo
+    int latencyMs = 0;   // emulated round trip: once per connection, once per response
+    int count = 180;     // demo wallpapers
+    quint64 seed = 20261212;
+    std::vector<FaultRule> faults;
+    int slowMs = 3000;
+    int threads = 8;
+};
+
+// Reads "drop:/api", "500:/wallpapers/", "slow:/" into a rule.
+[[nodiscard]] std::optional<FaultRule> ParseFaultRule(const QString& text);
+
+class CatalogueServer {
+public:
+    explicit CatalogueServer(ServerOptions options);
+    ~CatalogueServer();
+    CatalogueServer(const CatalogueServer&) = delete;
+    CatalogueServer& operator=(const CatalogueServer&) = delete;
+
+    // Builds the catalogue (creating the data folder and its first content),
+    // binds 127.0.0.1 and starts answering. False with a reason on failure.
+    [[nodiscard]] bool start(QString* error = nullptr);
+    // Stops answering and joins the server's threads. Idempotent.
+    void stop();
+    // Blocks until the server stops.
+    void wait();
+
+    [[nodiscard]] int port() const;
+    // "http://127.0.0.1:<port>".
+    [[nodiscard]] QString baseUrl() const;
+    [[nodiscard]] const ServerCatalogue& catalogue() const;
+    [[nodiscard]] const PictureStore& pictures() const;
+    [[nodiscard]] const ServerOptions& options() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace zarvelo::server

@@ -1,0 +1,111 @@
+// catalogue-server: the reference server for the viewer's catalogue,
+// configuration, skin and statistics contracts. See the README's section
+// "Reference catalogue server".
+
+#include "tools/catalogue-server/catalogueserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "catalogue-server: %s\n", qPrintable(message));
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("catalogue-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Reference catalogue server for zarvelo-viewer (loopback only)."));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port on 127.0.0.1 (default 8737; 0 = any free)."),
+                                  QStringLiteral("N"), QStringLiteral("8737"));
+    const QCommandLineOption data(
+        QStringLiteral("data"),
+        QStringLiteral("Data folder (default $XDG_DATA_HOME/zarvelo-catalogue-server)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption pictures(
+        QStringLiteral("pictures"),
+        QStringLiteral("Serve the pictures of this folder; its sub-folders become categories."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption latency(
+        QStringLiteral("latency"),
+        QStringLiteral("Emulate a link of this round-trip time: each new connection and each "
+                       "response waits that long."),
+        QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption count(QStringLiteral("count"),
+                                   QStringLiteral("Number of demo wallpapers (default 180)."),
+                                   QStringLiteral("N"), QStringLiteral("180"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the demo catalogue."),
+                                  QStringLiteral("N"), QStringLiteral("20261212"));
+    const QCommandLineOption fault(
+        QStringLiteral("fault"),
+        QStringLiteral("Play a fault on paths starting with PREFIX: drop:PREFIX (half a body, then "
+                       "close), 500:PREFIX, slow:PREFIX. Repeatable."),
+        QStringLiteral("KIND:PREFIX"));
+    const QCommandLineOption slow(QStringLiteral("slow-ms"),
+                                  QStringLiteral("Delay of slow:PREFIX faults (default 3000)."),
+                                  QStringLiteral("MS"), QStringLiteral("3000"));
+    const QCommandLineOption threads(QStringLiteral("threads"),
+                                     QStringLiteral("Worker threads (default 8)."),
+                                     QStringLiteral("N"), QStringLiteral("8"));
+    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads});
+    parser.process(app);
+
+    zarvelo::server::ServerOptions options;
+    bool ok = true;
+    const auto number = [&](const QCommandLineOption& o, int lo, int hi) {
+        bool good = false;
+        const int v = parser.value(o).toInt(&good);
+        if (!good || v < lo || v > hi) {
+            ok = false;
+            Fail(QStringLiteral("bad value for --%1: %2").arg(o.names().first(), parser.value(o)));
+        }
+        return v;
+    };
+    options.port = number(port, 0, 65535);
+    options.latencyMs = number(latency, 0, 60000);
+    options.count = number(count, 13, 100000);
+    options.slowMs = number(slow, 0, 600000);
+    options.threads = number(threads, 1, 256);
+    bool seedOk = false;
+    options.seed = parser.value(seed).toULongLong(&seedOk);
+    if (!ok || !seedOk) {
+        return Fail(QStringLiteral("see --help"));
+    }
+    for (const QString& text : parser.values(fault)) {
+        const auto rule = zarvelo::server::ParseFaultRule(text);
+        if (!rule) {
+            return Fail(QStringLiteral("bad --fault %1 (drop|500|slow:/path-prefix)").arg(text));
+        }
+        options.faults.push_back(*rule);
+    }
+    options.dataDir = parser.isSet(data)
+                          ? parser.value(data)
+                          : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                QStringLiteral("/zarvelo-catalogue-server");
+    options.picturesDir = parser.value(pictures);
+
+    zarvelo::server::CatalogueServer server(options);
+    QString error;
+    if (!server.start(&error)) {
+        return Fail(error);
+    }
+    std::printf("catalogue-server: listening on %s (data %s, %zu wallpapers)\n",
+                qPrintable(server.baseUrl()), qPrintable(server.options().dataDir),
+                server.catalogue().wallpapers().size());
+    std::fflush(stdout);
+    server.wait();
+    return 0;
+}

@@ -1,0 +1,194 @@
+#include "wallpaper/desktopwallpaper.h"
+
+#include "imaging/pictype.h"
+#include "platform/debuglog.h"
+#include "settings/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryFile>
+#include <QtEndian>
+
+#include <atomic>
+#include <mutex>
+
+namespace zarvelo {
+
+namespace {
+std::mutex serviceLock;
+std::unique_ptr<platform::DesktopBackground> service;
+
+std::atomic<bool> busy{false};
+
+// Clears the busy flag however the apply ends.
+class BusyGuard {
+public:
+    BusyGuard() : owned_(!busy.exchange(true)) {}
+    ~BusyGuard() {
+        if (owned_) {
+            busy.store(false);
+        }
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    [[nodiscard]] bool owned() const { return owned_; }
+
+private:
+    bool owned_;
+};
+
+// A 32-bit uncompressed BMP (BITMAPINFOHEADER, bottom-up rows). An RGB32
+// image already holds its pixels as B, G, R, X bytes, which is this format's
+// row layout, so rows are written as they are, without a per-pixel pass.
+bool WriteBmp32(const QImage& picture, QIODevice& out) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const quint32 rowBytes = static_cast<quint32>(image.width()) * 4;
+    const quint32 pixelBytes = rowBytes * static_cast<quint32>(image.height());
+    QByteArray header(54, '\0');
+    auto put16 = [&](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
+    auto put32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    header[0] = 'B';
+    header[1] = 'M';
+    put32(2, 54 + pixelBytes); // file size
+    put32(10, 54);             // offset of the pixels
+    put32(14, 40);             // BITMAPINFOHEADER
+    put32(18, static_cast<quint32>(image.width()));
+    put32(22, static_cast<quint32>(image.height())); // positive: bottom-up
+    put16(26, 1);                                    // planes
+    put16(28, 32);                                   // bits per pixel
+    put32(34, pixelBytes);                           // BI_RGB, image size
+    put32(38, 2835);                                 // 72 dpi
+    put32(42, 2835);
+    if (out.write(header) != header.size()) {
+        return false;
+    }
+    for (int y = image.height() - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const char*>(image.constScanLine(y));
+        if (out.write(row, rowBytes) != static_cast<qint64>(rowBytes)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString DesktopCopyName(const QString& ext, const QString& shown) {
+    const QString primary = PicCacheDir() + QStringLiteral("wallpaper") + ext;
+    const bool primaryInUse =
+        shown == primary || (WallpaperFile() == primary && QFileInfo::exists(primary));
+    return primaryInUse ? PicCacheDir() + QStringLiteral("wallpaper-1") + ext : primary;
+}
+} // namespace
+
+void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> next) {
+    std::lock_guard guard(serviceLock);
+    service = std::move(next);
+}
+
+platform::DesktopBackground& DesktopBackgroundService() {
+    std::lock_guard guard(serviceLock);
+    if (!service) {
+        service = platform::CreateDesktopBackground();
+    }
+    return *service;
+}
+
+std::optional<PreparedWallpaper> PrepareWallpaperCopy(const QString& source) {
+    if (!QFileInfo(source).isFile()) {
+        platform::DebugLog(QStringLiteral("wallpaper: no picture file %1").arg(source));
+        return std::nullopt;
+    }
+    const TPicType type = GetPicType(source);
+    const bool convert = type == ptGIF || type == ptPNG;
+    PreparedWallpaper prepared{QString(), convert ? QStringLiteral(".bmp") : GetPicTypeExt(type)};
+
+    QDir().mkpath(PicCacheDir());
+    // A unique staged name: several workers may prepare at once.
+    QTemporaryFile staged(PicCacheDir() + QStringLiteral(".wallpaper-XXXXXX") + prepared.ext);
+    staged.setAutoRemove(false);
+    if (!staged.open()) {
+        platform::DebugLog(
+            QStringLiteral("wallpaper: cannot create a file in %1").arg(PicCacheDir()));
+        return std::nullopt;
+    }
+    prepared.staged = staged.fileName();
+
+    bool done = false;
+    if (convert) {
+        // Decoded and written straight into the staged file: it is renamed into
+        // place when applied, so it needs no durable write of its own (a synced
+        // write costs more than the decoding).
+        QImageReader reader(source);
+        reader.setAutoTransform(false);
+        const QImage image = reader.read();
+        done = !image.isNull() && WriteBmp32(image, staged) && staged.flush();
+        if (!done) {
+            platform::DebugLog(
+                QStringLiteral("wallpaper: converting %1 failed: %2")
+                    .arg(source, image.isNull() ? reader.errorString() : staged.errorString()));
+        }
+        staged.close();
+    } else {
+        staged.close();
+        QFile::remove(prepared.staged);
+        done = QFile::copy(source, prepared.staged);
+        if (!done) {
+            platform::DebugLog(QStringLiteral("wallpaper: copying %1 failed").arg(source));
+        }
+    }
+    if (!done) {
+        QFile::remove(prepared.staged);
+        return std::nullopt;
+    }
+    return prepared;
+}
+
+bool ApplyWallpaperCopy(const PreparedWallpaper& prepared) {
+    const BusyGuard guard;
+    if (!guard.owned()) {
+        platform::DebugLog(QStringLiteral("wallpaper: an apply is running; dropped"));
+        QFile::remove(prepared.staged);
+        return false;
+    }
+    platform::DesktopBackground& desktop = DesktopBackgroundService();
+    const QString previous = WallpaperFile();
+    const QString target = DesktopCopyName(prepared.ext, desktop.CurrentPicture());
+    QFile::remove(target);
+    if (!QFile::rename(prepared.staged, target)) {
+        platform::DebugLog(QStringLiteral("wallpaper: cannot write %1").arg(target));
+        QFile::remove(prepared.staged);
+        return false;
+    }
+    if (!desktop.SetPicture(target)) {
+        platform::DebugLog(QStringLiteral("wallpaper: the desktop (%1) does not show %2")
+                               .arg(desktop.Name(), target));
+        QFile::remove(target);
+        return false;
+    }
+    SetWallpaperFile(target);
+    if (previous != target) {
+        QFile::remove(previous);
+    }
+    return true;
+}
+
+bool SetDesktopWallpaper(const QString& file) {
+    if (busy.load()) {
+        platform::DebugLog(QStringLiteral("wallpaper: an apply is running; dropped"));
+        return false;
+    }
+    const auto prepared = PrepareWallpaperCopy(file);
+    return prepared && ApplyWallpaperCopy(*prepared);
+}
+
+QString GetDesktopWallpaper() {
+    return DesktopBackgroundService().CurrentPicture();
+}
+
+bool IsOwnWallpaperShown() {
+    const QString shown = GetDesktopWallpaper();
+    return !shown.isEmpty() && shown == WallpaperFile();
+}
+
+} // namespace zarvelo

@@ -1,0 +1,91 @@
+#include "wallpaper/savewp.h"
+
+#include "imaging/pictype.h"
+#include "platform/debuglog.h"
+#include "platform/filemanager.h"
+#include "settings/paths.h"
+#include "wallpaper/guithread.h"
+#include "wallpaper/wallpaperevents.h"
+#include "wallpaper/wpfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThreadPool>
+
+#include <mutex>
+
+namespace zarvelo {
+
+namespace {
+std::mutex handlerLock;
+SaveFailedHandler failedHandler;
+
+void SaveFailed() {
+    const QString text = QString::fromUtf16(kSaveFailedText);
+    platform::DebugLog(QStringLiteral("save: ") + text);
+    SaveFailedHandler handler;
+    {
+        std::lock_guard guard(handlerLock);
+        handler = failedHandler;
+    }
+    if (handler) {
+        handler(text);
+    }
+}
+
+void SaveOnWorker(const TWP_UnitPtr& record, const QString& folder) {
+    QString cached;
+    if (!GetWPFile(*record, cached, wfWallpaper)) {
+        RunOnGuiThread([] { Q_EMIT WallpaperEvents::instance()->saveFinished(QString(), false); });
+        return;
+    }
+    const QString target = folder + SavedFileName(*record, cached);
+    QFile::remove(target);
+    const bool copied = QFile::copy(cached, target);
+    RunOnGuiThread([&] {
+        const bool saved = copied && QFileInfo::exists(target);
+        if (saved) {
+            SelectInExplorer(target);
+        } else {
+            SaveFailed();
+        }
+        Q_EMIT WallpaperEvents::instance()->saveFinished(target, saved);
+    });
+}
+} // namespace
+
+void SetSaveFailedHandler(SaveFailedHandler handler) {
+    std::lock_guard guard(handlerLock);
+    failedHandler = std::move(handler);
+}
+
+QString SavedFileName(const TWP_Unit& record, const QString& cachedFile) {
+    const QString name = QFileInfo(cachedFile).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString ext = dot < 0 ? QString() : name.mid(dot);
+    // Partner pictures are cached as "<name>.jpg_<W>_<H>": such a tail is no
+    // extension, so the picture's real type names the file instead.
+    static const QRegularExpression plainExt(QStringLiteral("^\\.[A-Za-z0-9]{1,5}$"));
+    if (!plainExt.match(ext).hasMatch()) {
+        ext = GetPicTypeExt(GetPicType(cachedFile));
+    }
+    const QString id = QString::number(record.id);
+    return (record.source.isEmpty() ? id : SafeSegment(record.source) + QLatin1Char('_') + id) +
+           ext;
+}
+
+void SaveWPFile(const TWP_UnitPtr& record) {
+    if (!record) {
+        return;
+    }
+    (void)WallpaperEvents::instance();
+    const QString folder = TempRoot();
+    WallpaperWorkers().start([record, folder] { SaveOnWorker(record, folder); });
+}
+
+void SelectInExplorer(const QString& path) {
+    platform::ShowItemInFileManager(path);
+}
+
+} // namespace zarvelo

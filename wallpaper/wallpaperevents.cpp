@@ -1,0 +1,18 @@
+#include "wallpaper/wallpaperevents.h"
+
+#include "wallpaper/guithread.h"
+
+#include <QCoreApplication>
+
+namespace zarvelo {
+
+WallpaperEvents* WallpaperEvents::instance() {
+    static WallpaperEvents* const events = [] {
+        qRegisterMetaType<ChangeResult>();
+        WatchApplicationQuit();
+        return new WallpaperEvents(QCoreApplication::instance());
+    }();
+    return events;
+}
+
+} // namespace zarvelo

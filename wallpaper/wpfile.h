@@ -1,0 +1,68 @@
+#pragma once
+
+// Obtaining the pictures of a wallpaper record: GetWPFile builds the remote
+// address and the local cache name of a picture variant and downloads it when
+// it is not cached; for the desktop wallpaper it first picks, from the sizes
+// the server offers, the one that fits the primary screen. SetWPHistory and
+// SetWPFavourite set a record's history and favourite flags and announce the
+// change to the suite.
+//
+// Local names built from server values (the record's source, the file name of
+// an address) stay inside their cache folder: a separator, a control character
+// or a "."/".." name cannot leave it.
+//
+// Thread contract: any thread. GetWPFile blocks for its transfers, so the GUI
+// thread calls it only for cached pictures or small ones; the wallpaper worker
+// calls it for the wallpaper. A record's `resolutions` is read and written
+// under the record's own lock. The screen size on a worker is the one last
+// read on the GUI thread (wallpaper/screen.h). Notices are sent on the GUI
+// thread: a worker hands them over and waits until they were sent.
+
+#include "catalogue/wpunit.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace zarvelo {
+
+enum TWPFileKind : uint8_t {
+    wfThumb205 = 0,  // list thumbnail, "205_115_100"
+    wfThumb422 = 1,  // large list cell, "422_242_100"
+    wfView880 = 2,   // viewer page picture, "880_510_70"
+    wfThumb79 = 3,   // viewer page strip, fetched as "79_58_100", named 79_44
+    wfWallpaper = 4, // desktop wallpaper, size chosen for the screen
+};
+
+// True when the local file exists after the call. localPath is set whenever a
+// local name could be built, also when the answer is false. The wallpaper
+// variant is recorded in the history only when its picture was obtained.
+[[nodiscard]] bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind);
+
+// A record from the partner source "vexa77" (exact, case-sensitive).
+[[nodiscard]] bool IsPartnerRecord(const TWP_Unit& record);
+// The identity of a record as a wallpaper: id, or source + "_" + id.
+[[nodiscard]] QString WallpaperKey(const TWP_Unit& record);
+
+// The sized address for the screen's standard size.
+[[nodiscard]] QString GetStdSizeUrl(const TWP_Unit& record);
+// Fills an empty `resolutions` from the record's own size.
+void FillResolutions(TWP_Unit& record);
+// The sized address chosen for the screen from `resolutions`; empty when it
+// offers none.
+[[nodiscard]] QString ChooseResolutionUrl(const TWP_Unit& record);
+// Cuts the size a failed address asks for out of `resolutions` (partner and
+// catalogue records alike), so it is not offered again.
+void CutFailedSize(TWP_Unit& record, const QString& address);
+// The "W_H" size token of a sized address (see GetSizedUrl); empty when the
+// address names no size.
+[[nodiscard]] QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address);
+
+void SetWPHistory(TWP_Unit& record, bool value);
+void SetWPFavourite(TWP_Unit& record, bool value);
+
+// One path segment made from a server value: '/', '\\' and control
+// characters become '_', and "", "." and ".." get a leading '_'.
+[[nodiscard]] QString SafeSegment(const QString& text);
+
+} // namespace zarvelo
