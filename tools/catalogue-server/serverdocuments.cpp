@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -73,6 +74,14 @@ std::variant<Page, const char*> ParsePage(const QueryParams& q) {
         page.count = *v;
     }
     return page;
+}
+
+// The records of one page of a list.
+std::span<const ServerWallpaper* const> PageOf(const std::vector<const ServerWallpaper*>& all,
+                                               Page p) {
+    const std::size_t first = std::min(all.size(), std::size_t(p.start));
+    const std::size_t count = std::min(all.size() - first, std::size_t(p.count));
+    return {all.data() + first, count};
 }
 
 std::string BadParameter(const char* name) {
@@ -196,9 +205,8 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
 
     const auto records = catalogue_.select(filter);
     json list = json::array();
-    for (std::size_t i = std::size_t(p.start);
-         i < records.size() && i < std::size_t(p.start) + std::size_t(p.count); ++i) {
-        const ServerWallpaper& w = *records[i];
+    for (const ServerWallpaper* record : PageOf(records, p)) {
+        const ServerWallpaper& w = *record;
         json item{{"id", w.id},
                   {"category_id", w.categoryId},
                   {"url", U8(pictureUrl(QStringLiteral("__85"), w))},
@@ -230,9 +238,8 @@ std::string ServerDocuments::oemList(const QueryParams& q) const {
     const Page p = std::get<Page>(page);
     const auto records = catalogue_.select({ListFilter::Kind::Oem});
     json list = json::array();
-    for (std::size_t i = std::size_t(p.start);
-         i < records.size() && i < std::size_t(p.start) + std::size_t(p.count); ++i) {
-        const ServerWallpaper& w = *records[i];
+    for (const ServerWallpaper* record : PageOf(records, p)) {
+        const ServerWallpaper& w = *record;
         list.push_back(json{
             {"205_115", U8(pictureUrl(QStringLiteral("205_115_100"), w))},
             {"422_242", U8(pictureUrl(QStringLiteral("422_242_100"), w))},
