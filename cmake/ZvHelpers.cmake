@@ -5,9 +5,9 @@
 # APP picks the main(): a Qt application object of that kind is alive for the
 # whole run (gui and widgets use the offscreen platform). TSAN marks tests
 # that exercise threads: the thread-sanitizer build (target tsan_tests) holds
-# only those. BUS marks
-# tests that own suite windows on the shared session bus: they never run at the
-# same time as each other.
+# only those. BUS marks tests that own suite windows on the shared session bus
+# or send suite notices (which reach any suite window that exists at the time):
+# they never run at the same time as each other.
 function(zv_add_test name)
     cmake_parse_arguments(T "TSAN;BUS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
     if(NOT T_APP)

@@ -92,12 +92,9 @@ QString ChooseAvailableWallpaper(TWP_Unit& r, QString& localPath) {
             return address;
         }
         checked.insert(address);
-        QDir().mkpath(QFileInfo(localPath).absolutePath());
-        (void)HttpGetFile(address, localPath);
-        if (QFileInfo::exists(localPath)) {
+        if (DropFailedSize(r, address, localPath)) {
             return address;
         }
-        CutFailedSize(r, address);
     }
 }
 } // namespace
@@ -159,12 +156,18 @@ QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address) {
     return code[0] + QLatin1Char('_') + code[1];
 }
 
-void CutFailedSize(TWP_Unit& record, const QString& address) {
+bool DropFailedSize(TWP_Unit& record, const QString& address, const QString& localPath) {
+    QDir().mkpath(QFileInfo(localPath).absolutePath());
+    (void)HttpGetFile(address, localPath);
+    if (QFileInfo::exists(localPath)) {
+        return true;
+    }
     const QString token = SizeTokenOfUrl(record, address);
     const QString before = record.resolutions();
     if (!token.isEmpty() && before.contains(token)) {
         record.setResolutions(DropSizeToken(before, token));
     }
+    return false;
 }
 
 bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {

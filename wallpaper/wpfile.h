@@ -51,9 +51,13 @@ void FillResolutions(TWP_Unit& record);
 // The sized address chosen for the screen from `resolutions`; empty when it
 // offers none.
 [[nodiscard]] QString ChooseResolutionUrl(const TWP_Unit& record);
-// Cuts the size a failed address asks for out of `resolutions` (partner and
-// catalogue records alike), so it is not offered again.
-void CutFailedSize(TWP_Unit& record, const QString& address);
+// The availability check of one wallpaper address: fetches it into
+// localPath (the download is the check; a HEAD first would cost a round trip
+// for every wallpaper). True when the picture is there; otherwise the size the
+// address asks for is cut out of `resolutions` (partner and catalogue records
+// alike), so it is not offered again, and the answer is false.
+[[nodiscard]] bool DropFailedSize(TWP_Unit& record, const QString& address,
+                                  const QString& localPath);
 // The "W_H" size token of a sized address (see GetSizedUrl); empty when the
 // address names no size.
 [[nodiscard]] QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address);
