@@ -2,13 +2,12 @@
 
 #include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
+#include "platform/guidispatch.h"
 #include "platform/programstart.h"
 #include "platform/suitebus.h"
 #include "settings/paths.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QThread>
 
 #include <array>
 
@@ -29,26 +28,13 @@ constexpr std::array<NoticeRoute, 5> kRoutes{{
     {suite::MSG_SET_WALLPAPER, false},
 }};
 
-// Runs job on the thread of the Qt event loop: at once when already there (or
-// when there is no application object), otherwise handed over and waited for.
-template <typename Job> auto OnEventLoopThread(Job job) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() == app->thread()) {
-        return job();
-    }
-    decltype(job()) result{};
-    QMetaObject::invokeMethod(
-        app, [&] { result = job(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
-
 } // namespace
 
 void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
-    OnEventLoopThread([=] {
+    platform::RunOnGuiThread([=] {
         EnsureServiceRunning();
         if (kind < 0 || kind >= int(kRoutes.size())) {
-            return false;
+            return;
         }
         const NoticeRoute route = kRoutes[size_t(kind)];
         SendToSuiteWindow(platform::SuiteText(suite::kClassService), route.msg, wParam, lParam);
@@ -56,14 +42,14 @@ void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
             SendToSuiteWindow(platform::SuiteText(suite::kClassTools), route.msg, wParam, lParam);
             SendToSuiteWindow(platform::SuiteText(suite::kClassViewer), route.msg, wParam, lParam);
         }
-        return true;
     });
 }
 
 void EnsureServiceRunning() {
-    const bool running = OnEventLoopThread([] {
-        return platform::TheSuiteBus().windowExists(platform::SuiteText(suite::kClassService),
-                                                    platform::SuiteText(suite::kCaption));
+    bool running = false;
+    platform::RunOnGuiThread([&] {
+        running = platform::TheSuiteBus().windowExists(platform::SuiteText(suite::kClassService),
+                                                       platform::SuiteText(suite::kCaption));
     });
     if (running) {
         return;
@@ -82,23 +68,24 @@ void EnsureServiceRunning() {
 }
 
 bool SendToSuiteWindow(const QString& className, quint32 msg, qint64 wParam, qint64 lParam) {
-    return OnEventLoopThread([&] {
-        return platform::TheSuiteBus().sendMessage(className, platform::SuiteText(suite::kCaption),
+    bool sent = false;
+    platform::RunOnGuiThread([&] {
+        sent = platform::TheSuiteBus().sendMessage(className, platform::SuiteText(suite::kCaption),
                                                    msg, wParam, lParam);
     });
+    return sent;
 }
 
 bool FindAndRestoreWindow(const QString& className, const QString& caption, bool restore) {
-    return OnEventLoopThread([&] {
+    bool found = false;
+    platform::RunOnGuiThread([&] {
         platform::SuiteBus& bus = platform::TheSuiteBus();
-        if (!bus.windowExists(className, caption)) {
-            return false;
-        }
-        if (restore) {
+        found = bus.windowExists(className, caption);
+        if (found && restore) {
             bus.restoreWindow(className, caption);
         }
-        return true;
     });
+    return found;
 }
 
 } // namespace zarvelo

@@ -2,6 +2,7 @@
 
 #include "app/suitemessaging.h"
 #include "platform/debuglog.h"
+#include "platform/guidispatch.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "wallpaper/desktopwallpaper.h"
@@ -30,11 +31,11 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
     if (!GetWPFile(*record, dlFile, wfWallpaper)) {
         platform::DebugLog(
             QStringLiteral("wallpaper %1: the picture could not be obtained").arg(key));
-        RunOnGuiThread([&] { Finish(key, ChangeResult::NotObtained); });
+        platform::RunOnGuiThread([&] { Finish(key, ChangeResult::NotObtained); });
         return;
     }
     bool shown = false;
-    RunOnGuiThread([&] {
+    platform::RunOnGuiThread([&] {
         shown = IsOwnWallpaperShown() && ReadIniValue(ConfigFile(), kMain, kCurWP, "") == key;
         if (shown) {
             Finish(key, ChangeResult::AlreadyShown);
@@ -44,7 +45,7 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
         return;
     }
     const auto prepared = PrepareWallpaperCopy(dlFile);
-    const bool ran = RunOnGuiThread([&] {
+    const bool ran = platform::RunOnGuiThread([&] {
         const bool took = prepared && ApplyWallpaperCopy(*prepared);
         if (took) {
             if (!WriteIniValue(ConfigFile(), kMain, kCurWP, key)) {
@@ -74,7 +75,7 @@ void SetPictureFileAsWallpaper(const QString& file) {
     (void)WallpaperEvents::instance();
     WallpaperWorkers().start([file] {
         const auto prepared = PrepareWallpaperCopy(file);
-        const bool ran = RunOnGuiThread([&] {
+        const bool ran = platform::RunOnGuiThread([&] {
             const bool took = prepared && ApplyWallpaperCopy(*prepared);
             Q_EMIT WallpaperEvents::instance()->fileApplied(file, took);
         });

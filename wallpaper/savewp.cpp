@@ -3,6 +3,7 @@
 #include "imaging/pictype.h"
 #include "platform/debuglog.h"
 #include "platform/filemanager.h"
+#include "platform/guidispatch.h"
 #include "settings/paths.h"
 #include "wallpaper/guithread.h"
 #include "wallpaper/wallpaperevents.h"
@@ -37,13 +38,14 @@ void SaveFailed() {
 void SaveOnWorker(const TWP_UnitPtr& record, const QString& folder) {
     QString cached;
     if (!GetWPFile(*record, cached, wfWallpaper)) {
-        RunOnGuiThread([] { Q_EMIT WallpaperEvents::instance()->saveFinished(QString(), false); });
+        platform::RunOnGuiThread(
+            [] { Q_EMIT WallpaperEvents::instance()->saveFinished(QString(), false); });
         return;
     }
     const QString target = folder + SavedFileName(*record, cached);
     QFile::remove(target);
     const bool copied = QFile::copy(cached, target);
-    RunOnGuiThread([&] {
+    platform::RunOnGuiThread([&] {
         const bool saved = copied && QFileInfo::exists(target);
         if (saved) {
             SelectInExplorer(target);

@@ -1,5 +1,6 @@
 #include "wallpaper/wallpaperevents.h"
 
+#include "platform/guidispatch.h"
 #include "wallpaper/guithread.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,7 @@ namespace zarvelo {
 WallpaperEvents* WallpaperEvents::instance() {
     static WallpaperEvents* const events = [] {
         qRegisterMetaType<ChangeResult>();
-        WatchApplicationQuit();
+        platform::WatchApplicationQuit();
         return new WallpaperEvents(QCoreApplication::instance());
     }();
     return events;

@@ -8,7 +8,6 @@
 #include "net/webcache.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
-#include "wallpaper/guithread.h"
 #include "wallpaper/resolutions.h"
 #include "wallpaper/screen.h"
 
@@ -50,7 +49,7 @@ QString PictureUrl(QStringView tmpl, const TWP_Unit& r) {
 
 // Sends a notice on the GUI thread; a worker waits until it was sent.
 void Notify(int kind, qint64 id) {
-    RunOnGuiThread([kind, id] { NotifySuite(kind, id, 0); });
+    NotifySuite(kind, id, 0);
 }
 
 bool IsAvatarList(const TWP_Unit& r) {

@@ -3,9 +3,9 @@
 // (run under ThreadSanitizer).
 
 #include "fakedesktop.h"
+#include "platform/guidispatch.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
-#include "wallpaper/guithread.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 #include "wpfiletestenv.h"
@@ -45,7 +45,7 @@ TEST_F(WpFileThreadTest, WorkersShareTheSizesOfOneRecord) {
             if (GetWPFile(*record, local, wfWallpaper)) {
                 ++obtained;
             }
-            RunOnGuiThread([&] {
+            platform::RunOnGuiThread([&] {
                 if (++ended == kWorkers) {
                     loop.quit();
                 }
