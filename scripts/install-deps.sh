@@ -18,6 +18,8 @@ packages=(
     libglib2.0-bin gsettings-desktop-schemas attr
     # formatting
     clang-format
+    # shared compiler cache for the several build trees
+    ccache
 )
 
 missing=()
