@@ -266,11 +266,21 @@ void TWP_PrevListBox::OnVerScroll(TDDUIScrollBar* Sender, int& ScrollPos) {
     if (VerScroll() != nullptr) {
         FLoader->SetViewPage(index);
     }
-    // The page in view first: its fetches are queued first and the workers
-    // take the nearest page's anyway.
-    for (const int i : {index, index - 1, index + 1}) {
-        LoadPage(i);
-    }
+    // After the bar has taken its new position (the loads test it). The page
+    // in view first: its fetches are queued first, and the workers take the
+    // nearest page's anyway.
+    const quint64 generation = FGeneration;
+    QMetaObject::invokeMethod(
+        this,
+        [this, index, generation] {
+            if (generation != FGeneration) {
+                return;
+            }
+            for (const int i : {index, index - 1, index + 1}) {
+                LoadPage(i);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TWP_PrevListBox::VerScrollMouseUp(TDDUIScrollBar* Sender) {
