@@ -4,6 +4,8 @@
 #include "net/webcache.h"
 #include "settings/servers.h"
 
+#include <QCoreApplication>
+
 #include <mutex>
 
 namespace zarvelo {
@@ -27,6 +29,15 @@ const QString kAList = QStringLiteral("AList");
 
 TServerSettingsEvents& ServerSettingsEvents() {
     static TServerSettingsEvents events;
+    // Made on a worker (a reading before anyone asked), it still belongs to
+    // the application's thread, not to a thread that ends.
+    static const bool placed = [] {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            events.moveToThread(app->thread());
+        }
+        return true;
+    }();
+    (void)placed;
     return events;
 }
 

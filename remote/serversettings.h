@@ -18,10 +18,10 @@
 //
 // Thread contract: the values are written by one reader at a time (the
 // refresh worker) and may be read from any thread: every accessor returns a
-// copy taken under a lock. ServerSettingsEvents() lives on the thread that
-// first asks for it (the GUI thread: start-up asks before any worker
-// exists); its changed() signal is emitted by the writing thread after the
-// values changed, so receivers on the GUI thread get it queued.
+// copy taken under a lock. ServerSettingsEvents() belongs to the
+// application's thread (the GUI thread); its changed() signal is emitted by
+// the writing thread after the values changed, so receivers on the GUI
+// thread get it queued.
 
 #include "remote/setpages.h"
 
