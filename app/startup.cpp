@@ -7,6 +7,8 @@
 #include "platform/namedmutex.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/screen.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -55,6 +57,11 @@ int RunViewer() {
         platform::DebugLog(QStringLiteral("a viewer is starting; this one ends"));
         return 0;
     }
+
+    // The wallpaper workers need the screen's size; the cache folder is
+    // settled, so the leftovers of interrupted runs can go.
+    WatchPrimaryScreen();
+    SweepCacheFolders();
 
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
