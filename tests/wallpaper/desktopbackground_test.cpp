@@ -405,6 +405,7 @@ class FakePortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Wallpaper")
 public:
     uint response = 0;
+    bool answer = true; // false: the request never ends
     QByteArray received;
     QVariantMap options;
 
@@ -420,10 +421,12 @@ public Q_SLOTS:
         sender.replace('.', '_');
         const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" +
                              opts.value("handle_token").toString();
-        QDBusMessage signal =
-            QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-        signal << response << QVariantMap();
-        QDBusConnection::sessionBus().send(signal);
+        if (answer) {
+            QDBusMessage signal =
+                QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            signal << response << QVariantMap();
+            QDBusConnection::sessionBus().send(signal);
+        }
         return QDBusObjectPath(path);
     }
 };
@@ -442,10 +445,10 @@ protected:
         bus.unregisterService("org.freedesktop.portal.Desktop");
     }
     // SetPicture on another thread while this one serves the fake portal.
-    bool SetOnWorker(const QString& path) {
+    bool SetOnWorker(const QString& path, int timeoutMs = 5000) {
         bool took = false;
         std::unique_ptr<QThread> worker(
-            QThread::create([&] { took = PortalBackground(5000).SetPicture(path); }));
+            QThread::create([&] { took = PortalBackground(timeoutMs).SetPicture(path); }));
         QSignalSpy finished(worker.get(), &QThread::finished);
         worker->start();
         EXPECT_TRUE(finished.wait(15000));
@@ -465,6 +468,9 @@ TEST_F(PortalTest, HandsTheFileOverAndWaitsForTheResponse) {
 
     portal_.response = 1; // the user or the desktop refused
     EXPECT_FALSE(SetOnWorker(path));
+
+    portal_.answer = false; // no Response: the wait ends at the time-out
+    EXPECT_FALSE(SetOnWorker(path, 300));
 }
 
 } // namespace
