@@ -33,27 +33,44 @@ protected:
         if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
             GTEST_SKIP() << "Xvfb is not installed";
         }
+        // A display number no other server holds; a server that loses the
+        // race for it ends at once and the next number is tried.
         int n = 300 + static_cast<int>(QCoreApplication::applicationPid() % 500);
-        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
-            ++n;
+        for (int attempt = 0; attempt < 10 && !x_; ++attempt, ++n) {
+            while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                ++n;
+            }
+            display_ = QStringLiteral(":%1").arg(n);
+            xvfb_.start("Xvfb", {display_, "-screen", "0", "320x240x24", "-nolisten", "tcp"});
+            ASSERT_TRUE(xvfb_.waitForStarted());
+            (void)QTest::qWaitFor(
+                [&] {
+                    if (xvfb_.state() != QProcess::Running) {
+                        return true;
+                    }
+                    x_.reset(xcb_connect(display_.toUtf8().constData(), nullptr));
+                    if (xcb_connection_has_error(x_.get()) != 0) {
+                        x_.reset();
+                    }
+                    return x_ != nullptr;
+                },
+                20000);
+            if (!x_ && xvfb_.state() == QProcess::Running) {
+                xvfb_.kill();
+                xvfb_.waitForFinished();
+            }
         }
-        display_ = QStringLiteral(":%1").arg(n);
-        xvfb_.start("Xvfb", {display_, "-screen", "0", "320x240x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb_.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                x_.reset(xcb_connect(display_.toUtf8().constData(), nullptr));
-                return xcb_connection_has_error(x_.get()) == 0;
-            },
-            20000))
-            << "Xvfb did not start on " << display_.toStdString();
+        ASSERT_TRUE(x_) << "no Xvfb could be started";
         oldDisplay_ = qgetenv("DISPLAY");
         qputenv("DISPLAY", display_.toUtf8());
+        displaySet_ = true;
     }
     void TearDown() override {
-        if (xvfb_.state() != QProcess::NotRunning) {
+        if (displaySet_) {
             qputenv("DISPLAY", oldDisplay_);
-            x_.reset();
+        }
+        x_.reset();
+        if (xvfb_.state() != QProcess::NotRunning) {
             xvfb_.terminate();
             xvfb_.waitForFinished();
         }
@@ -89,6 +106,7 @@ protected:
     QProcess xvfb_;
     QString display_;
     QByteArray oldDisplay_;
+    bool displaySet_ = false;
     std::unique_ptr<xcb_connection_t, Disconnect> x_;
 };
 
