@@ -11,6 +11,8 @@
 #include "remote/toolbtn.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/screen.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -81,6 +83,11 @@ int RunViewer() {
     if (!prepared.remote->WaitForFirstRead(kFirstSettingsWait)) {
         platform::DebugLog(QStringLiteral("server settings not read yet; applied when they come"));
     }
+
+    // The wallpaper workers need the screen's size; the cache folder is
+    // settled, so the leftovers of interrupted runs can go.
+    WatchPrimaryScreen();
+    SweepCacheFolders();
 
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
