@@ -7,7 +7,8 @@
 // missing, take the mutex "ZIR_List_Mutex", refuse to run when a viewer's
 // main window exists (it is restored and raised) or the mutex was already
 // held, create the main window and the three pop-ups, run the event loop
-// until the main window closes, and undo stage 1 in reverse order.
+// until the main window closes, and undo stage 1 in reverse order. Quitting
+// ends transfers and hand-overs in flight at once (app/quit.h).
 //
 // Thread contract: the process's main thread.
 
