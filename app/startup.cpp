@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/mainwindow.h"
+#include "app/quit.h"
 #include "app/suitemessaging.h"
 #include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
@@ -63,6 +64,7 @@ std::unique_ptr<QWidget> PopUp(const char* objectName) {
 } // namespace
 
 int RunViewer() {
+    WatchViewerQuit();
     const ProcessPreparation prepared;
 
     EnsureServiceRunning();

@@ -87,6 +87,7 @@ protected:
         return uri ? QUrl(*uri).toLocalFile() : QString();
     }
     int Notices(uint32_t msg, int id) const {
+        EXPECT_TRUE(test::WaitForSuiteSends());
         return static_cast<int>(
             service_->lines().count(QStringLiteral("%1 %2 0 sent").arg(msg).arg(id)));
     }

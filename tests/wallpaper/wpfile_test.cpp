@@ -273,7 +273,10 @@ protected:
             "TFrm_ZIR_Srv", "Zarvelo", home_.root() + "srv.log", ""});
         ASSERT_TRUE(service_->start());
     }
-    QStringList Lines() const { return service_->lines(); }
+    QStringList Lines() const {
+        EXPECT_TRUE(test::WaitForSuiteSends());
+        return service_->lines();
+    }
     static QString Line(uint32_t msg, int id) {
         return QStringLiteral("%1 %2 0 sent").arg(msg).arg(id);
     }
