@@ -6,6 +6,7 @@
 #include "service/servicewindow.h"
 
 #include "app/suiteprotocol.h"
+#include "catalogue/catalogueurls.h"
 #include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
 #include "platform/autostartentry.h"
@@ -21,6 +22,7 @@
 #include "tests/support/testenv.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/skin/dduicheckbox.h"
+#include "ui/skin/dduimenubutton.h"
 #include "ui/skin/dduipopupmenu.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
@@ -106,6 +108,11 @@ protected:
                                             0, 0);
     }
 
+    // Waits until the plan's file (written by a worker) holds what is asked.
+    template <typename Pred> bool FileHolds(Pred pred) {
+        return QTest::qWaitFor([&] { return pred(LoadAutoState(AutoStateFile())); }, 20000);
+    }
+
     enum Due { kNone, kFailed, kApplied };
     // Checks the due time now and waits for the change that starts (or runs).
     Due RunDue() {
@@ -170,8 +177,9 @@ TEST_F(ServiceTest, ChangesEveryIntervalThroughATagListInOrderAndWraps) {
     expected << ids.front();
     EXPECT_EQ(shown, expected);
     // The position survives in the file: the next one is the second again.
-    EXPECT_EQ(LoadAutoState(AutoStateFile()).position, 1);
-    EXPECT_EQ(LoadAutoState(AutoStateFile()).nextChange, now_);
+    EXPECT_TRUE(FileHolds([&](const TAutoState& s) {
+        return s.position == 1 && s.nextChange == now_ && s.list == list;
+    }));
 }
 
 TEST_F(ServiceTest, SettingsChangedSwitchesTheListAtOnce) {
@@ -193,7 +201,7 @@ TEST_F(ServiceTest, SettingsChangedSwitchesTheListAtOnce) {
                                         0);
     now_ += 10 * 1440 * kMinute;
     EXPECT_EQ(RunDue(), kNone);
-    EXPECT_EQ(LoadAutoState(AutoStateFile()).nextChange, 0);
+    EXPECT_TRUE(FileHolds([](const TAutoState& s) { return s.nextChange == 0; }));
 }
 
 TEST_F(ServiceTest, RestartPastTheDueTimeChangesOnce) {
