@@ -28,10 +28,9 @@ __attribute__((constructor(1000))) void LibraryLoad() {
     }
 }
 
-__attribute__((destructor(1000))) void LibraryUnload() {
-    FreePluginRegistry();
-    ClearModulePaths();
-}
+// Unload: the registry and the paths are static objects of their own
+// modules, freed by their destructors when the library is unloaded. A
+// destructor function here would run after those and free them twice.
 
 } // namespace
 

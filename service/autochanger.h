@@ -81,8 +81,8 @@ private:
     QThreadPool writer_;
 
     bool busy_ = false;
-    TAutoList drawing_;   // the list of the change that runs
-    QString pendingKey_;  // the wallpaper the change waits for
+    TAutoList drawing_;                     // the list of the change that runs
+    QString pendingKey_;                    // the wallpaper the change waits for
     std::shared_ptr<TWP_List> pendingList_; // holds it while it is set
     qint64 pendingPos_ = 0;
     qint64 listCount_ = 0;

@@ -57,8 +57,8 @@ private:
     void OpenFeedbackPage();
 
     std::unique_ptr<platform::SuiteWindowRegistration> registration_;
-    TAutoChanger* changer_;          // child
-    TWallpaperRequests* requests_;   // child
+    TAutoChanger* changer_;        // child
+    TWallpaperRequests* requests_; // child
     std::unique_ptr<TSettingsWindow> settingsWindow_;
 };
 

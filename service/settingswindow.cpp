@@ -194,9 +194,8 @@ void TSettingsWindow::BuildIntervalMenu() {
 void TSettingsWindow::BuildListMenu() {
     DDPM_AutoList->Clear();
     const auto add = [this](qint32 id, const QString& tags) {
-        TDDUIMenuItem* item =
-            DDPM_AutoList->AddItem(QStringLiteral("List%1").arg(id),
-                                   AutoListName(id, tags, categories_), id, mkRadio);
+        TDDUIMenuItem* item = DDPM_AutoList->AddItem(
+            QStringLiteral("List%1").arg(id), AutoListName(id, tags, categories_), id, mkRadio);
         item->OnClick = [this](TDDUIMenuItem* sender) { ListItemClick(sender); };
     };
     for (const qint32 id : kFixedLists) {
@@ -257,9 +256,9 @@ void TSettingsWindow::Refresh() {
             caption = item->Caption;
         }
     }
-    DDMnBtn_AutoTime->SetCaption(QStringLiteral("  ") +
-                                 (caption.isEmpty() ? QStringLiteral("%1 分钟").arg(interval)
-                                                    : caption));
+    DDMnBtn_AutoTime->SetCaption(
+        QStringLiteral("  ") +
+        (caption.isEmpty() ? QStringLiteral("%1 分钟").arg(interval) : caption));
     const TSet_Auto* entry = s.Items(0);
     for (int i = 0; i < DDPM_AutoList->Count(); ++i) {
         TDDUIMenuItem* item = DDPM_AutoList->Items(i);
@@ -267,10 +266,10 @@ void TSettingsWindow::Refresh() {
                         item->Tag == entry->id();
         item->Selected = item->Checked;
     }
-    DDMnBtn_AutoList->SetCaption(
-        QStringLiteral("  ") +
-        (entry != nullptr ? AutoListName(entry->id(), entry->Tags(), categories_)
-                          : QStringLiteral("未选择")));
+    DDMnBtn_AutoList->SetCaption(QStringLiteral("  ") +
+                                 (entry != nullptr
+                                      ? AutoListName(entry->id(), entry->Tags(), categories_)
+                                      : QStringLiteral("未选择")));
 }
 
 void TSettingsWindow::Announce() {

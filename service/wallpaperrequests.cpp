@@ -24,8 +24,9 @@ bool TWallpaperRequests::Request(qint64 id) {
         return false;
     }
     if (pending_ >= kMaxPending) {
-        platform::DebugLog(
-            QStringLiteral("set wallpaper: %1 requests wait already; %2 refused").arg(pending_).arg(id));
+        platform::DebugLog(QStringLiteral("set wallpaper: %1 requests wait already; %2 refused")
+                               .arg(pending_)
+                               .arg(id));
         return false;
     }
     ++pending_;

@@ -38,26 +38,40 @@ TEST_P(ReplanTest, PlansAsTheSettingsAsk) {
     EXPECT_EQ(Replan(GetParam().kept, GetParam().config, kNow), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplanTest,
-    ::testing::Values(
-        ReplanCase{"off_keeps_list_and_position", Kept(kSea, 4, 10, kNow + 5 * kMin),
-                   {false, kSea, 10}, Kept(kSea, 4, 10, 0)},
-        ReplanCase{"first_start_changes_at_once", TAutoState{}, {true, kSea, 10},
-                   Kept(kSea, 0, 10, kNow)},
-        ReplanCase{"other_tag_starts_the_list_again_at_once", Kept(kSea, 4, 10, kNow + 5 * kMin),
-                   {true, kCity, 10}, Kept(kCity, 0, 10, kNow)},
-        ReplanCase{"switched_on_changes_at_once", Kept(kSea, 4, 10, 0), {true, kSea, 10},
-                   Kept(kSea, 4, 10, kNow)},
-        ReplanCase{"same_settings_keep_the_due_time", Kept(kSea, 4, 10, kNow + 5 * kMin),
-                   {true, kSea, 10}, Kept(kSea, 4, 10, kNow + 5 * kMin)},
-        ReplanCase{"due_time_in_the_past_stays", Kept(kSea, 4, 10, kNow - 600 * kMin),
-                   {true, kSea, 10}, Kept(kSea, 4, 10, kNow - 600 * kMin)},
-        ReplanCase{"other_interval_from_now", Kept(kSea, 4, 10, kNow + 5 * kMin),
-                   {true, kSea, 60}, Kept(kSea, 4, 60, kNow + 60 * kMin)},
-        ReplanCase{"clock_set_back_caps_the_wait", Kept(kSea, 4, 10, kNow + 900 * kMin),
-                   {true, kSea, 10}, Kept(kSea, 4, 10, kNow + 10 * kMin)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplanTest,
+                         ::testing::Values(ReplanCase{"off_keeps_list_and_position",
+                                                      Kept(kSea, 4, 10, kNow + 5 * kMin),
+                                                      {false, kSea, 10},
+                                                      Kept(kSea, 4, 10, 0)},
+                                           ReplanCase{"first_start_changes_at_once",
+                                                      TAutoState{},
+                                                      {true, kSea, 10},
+                                                      Kept(kSea, 0, 10, kNow)},
+                                           ReplanCase{"other_tag_starts_the_list_again_at_once",
+                                                      Kept(kSea, 4, 10, kNow + 5 * kMin),
+                                                      {true, kCity, 10},
+                                                      Kept(kCity, 0, 10, kNow)},
+                                           ReplanCase{"switched_on_changes_at_once",
+                                                      Kept(kSea, 4, 10, 0),
+                                                      {true, kSea, 10},
+                                                      Kept(kSea, 4, 10, kNow)},
+                                           ReplanCase{"same_settings_keep_the_due_time",
+                                                      Kept(kSea, 4, 10, kNow + 5 * kMin),
+                                                      {true, kSea, 10},
+                                                      Kept(kSea, 4, 10, kNow + 5 * kMin)},
+                                           ReplanCase{"due_time_in_the_past_stays",
+                                                      Kept(kSea, 4, 10, kNow - 600 * kMin),
+                                                      {true, kSea, 10},
+                                                      Kept(kSea, 4, 10, kNow - 600 * kMin)},
+                                           ReplanCase{"other_interval_from_now",
+                                                      Kept(kSea, 4, 10, kNow + 5 * kMin),
+                                                      {true, kSea, 60},
+                                                      Kept(kSea, 4, 60, kNow + 60 * kMin)},
+                                           ReplanCase{"clock_set_back_caps_the_wait",
+                                                      Kept(kSea, 4, 10, kNow + 900 * kMin),
+                                                      {true, kSea, 10},
+                                                      Kept(kSea, 4, 10, kNow + 10 * kMin)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoPlan, AfterChangeMovesOnOnlyInTheListItDrewFrom) {
     const TAutoState running = Kept(kSea, 4, 10, kNow - kMin);
@@ -70,8 +84,13 @@ TEST(AutoPlan, AfterChangeMovesOnOnlyInTheListItDrewFrom) {
 }
 
 TEST(AutoPlan, IntervalIsClampedToTheMenusRange) {
-    const std::pair<int, int> cases[] = {{0, 3},       {-5, 3},     {3, 3},     {7, 7},
-                                         {1440, 1440}, {1441, 1440}, {std::numeric_limits<int>::max(), 1440},
+    const std::pair<int, int> cases[] = {{0, 3},
+                                         {-5, 3},
+                                         {3, 3},
+                                         {7, 7},
+                                         {1440, 1440},
+                                         {1441, 1440},
+                                         {std::numeric_limits<int>::max(), 1440},
                                          {std::numeric_limits<int>::min(), 3}};
     for (const auto& [in, out] : cases) {
         EXPECT_EQ(ClampAutoInterval(in), out) << in;

@@ -58,8 +58,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(appDir_));
         ASSERT_TRUE(QFile::copy(ZV_KVEX_SRV_PATH, appDir_ + "kvex_srv"));
         ASSERT_TRUE(QFile::copy(ZV_NPKVEX_PATH, appDir_ + "npkvex.so"));
-        ASSERT_TRUE(test::WriteFile(appDir_ + "npkvex-origins.conf",
-                                    server_->baseUrl().toUtf8() + "\n"));
+        ASSERT_TRUE(
+            test::WriteFile(appDir_ + "npkvex-origins.conf", server_->baseUrl().toUtf8() + "\n"));
 
         viewer_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
             "TFrm_ZIR_List", "Zarvelo", home_.root() + "viewer.log", ""});
@@ -131,8 +131,7 @@ TEST_F(KvexSrvTest, PluginRequestSetsTheWallpaperAndASecondServiceEndsAtOnce) {
     const QString shown = QUrl(uri).toLocalFile();
     EXPECT_TRUE(QFileInfo(shown).fileName().startsWith("wallpaper")) << uri.toStdString();
     EXPECT_TRUE(QFileInfo::exists(shown)) << shown.toStdString();
-    EXPECT_EQ(Gsettings({"get", "org.gnome.desktop.background", "picture-options"}),
-              "'stretched'");
+    EXPECT_EQ(Gsettings({"get", "org.gnome.desktop.background", "picture-options"}), "'stretched'");
     // The history took the wallpaper and said so.
     EXPECT_TRUE(viewer_->lines().contains(
         QStringLiteral("%1 %2 0 sent").arg(suite::MSG_HISTORY_CHANGED).arg(id)));

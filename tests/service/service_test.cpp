@@ -214,8 +214,8 @@ TEST_F(ServiceTest, RestartPastTheDueTimeChangesOnce) {
     Settings().SetAutoChange(true);
     // The last run planned position 1, due three days ago (a suspend or a
     // log-out since).
-    ASSERT_TRUE(SaveAutoState(AutoStateFile(),
-                              TAutoState{true, list, 1, 10, now_ - 3 * 1440 * kMinute}));
+    ASSERT_TRUE(
+        SaveAutoState(AutoStateFile(), TAutoState{true, list, 1, 10, now_ - 3 * 1440 * kMinute}));
     StartService();
     ASSERT_EQ(RunDue(), kApplied);
     EXPECT_EQ(CurWP(), ids.at(1));
@@ -227,8 +227,8 @@ TEST_F(ServiceTest, RestartPastTheDueTimeChangesOnce) {
 TEST_F(ServiceTest, GarbageSettingsAndEmptyListsDoNotSpin) {
     // [AutoList] garbage: "idle" is skipped, "id0=abc" reads as the partner
     // list's id; an interval of 0 is taken as three minutes.
-    ASSERT_TRUE(test::WriteFile(ConfigFile(), test::ReadFile(ConfigFile()) +
-                                                  "[AutoList]\nidle=1\nid0=abc\n"));
+    ASSERT_TRUE(test::WriteFile(ConfigFile(),
+                                test::ReadFile(ConfigFile()) + "[AutoList]\nidle=1\nid0=abc\n"));
     Settings().RefreshSetting();
     Settings().SetAutoInterval(0);
     Settings().SetAutoChange(true);
@@ -258,8 +258,12 @@ TEST_F(ServiceTest, SetWallpaperByIdAndBadIds) {
     const qint64 id = recommended.Items(0)->id;
 
     QSignalSpy fetched(&service_->Requests(), &TWallpaperRequests::fetched);
-    const qint64 bad[] = {0, -1, -5, std::numeric_limits<qint64>::max(),
-                          std::numeric_limits<qint64>::min(), qint64(1) << 31};
+    const qint64 bad[] = {0,
+                          -1,
+                          -5,
+                          std::numeric_limits<qint64>::max(),
+                          std::numeric_limits<qint64>::min(),
+                          qint64(1) << 31};
     for (const qint64 b : bad) {
         service_->AnswerMessage(suite::MSG_SET_WALLPAPER, b, 1);
     }
@@ -304,7 +308,8 @@ TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
     viewer_.reset();
     QStringList seen;
     const auto viewer = platform::TheSuiteBus().registerWindow(
-        "TFrm_ZIR_List", "Zarvelo", [&](quint32 msg, qint64, qint64, bool) {
+        "TFrm_ZIR_List", "Zarvelo",
+        [&](quint32 msg, qint64, qint64, bool) {
             if (msg == suite::MSG_SETTINGS_CHANGED) {
                 seen << QStringLiteral("%1 %2 %3 %4")
                             .arg(ReadIniValue(ConfigFile(), "Main", "AutoChange", ""),
@@ -330,8 +335,7 @@ TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
     QTest::mouseClick(window->AutoStartBox(), Qt::LeftButton);
     window->IntervalMenu()->ClickItem(window->IntervalMenu()->ItemByName("PmStop"));
 
-    EXPECT_EQ(seen, (QStringList{"1  -1 0", "1 30 -1 0", "1 30 -5 0", "1 30 -5 1",
-                                 "0 30 -5 1"}));
+    EXPECT_EQ(seen, (QStringList{"1  -1 0", "1 30 -1 0", "1 30 -5 0", "1 30 -5 1", "0 30 -5 1"}));
     EXPECT_TRUE(platform::AutostartEntryEnabled("zarvelo-kvex_srv"));
     EXPECT_TRUE(test::ReadFile(platform::AutostartEntryFile("zarvelo-kvex_srv"))
                     .contains(platform::DesktopEntryExec(AppDir() + "kvex_srv").toUtf8()));
