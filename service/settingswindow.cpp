@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace zarvelo {
@@ -55,6 +56,9 @@ QPixmap BoxOnly(const QPixmap& strip) {
     const int w = strip.width() / states;
     const int h = strip.height();
     const int box = std::min(w, h);
+    if (box <= 0) {
+        return {};
+    }
     QPixmap out(box * states, h);
     out.fill(Qt::transparent);
     QPainter p(&out);
@@ -117,8 +121,9 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     const int left = 24;
     DDChk_AutoChange = new TDDUICheckBox(DDForm);
     DDChk_AutoChange->LoadPicture(QStringLiteral("Chk_AutoChange.png"));
-    DDChk_AutoChange->setGeometry(left, 52, DDChk_AutoChange->Picture().width() / 4,
-                                  DDChk_AutoChange->Picture().height());
+    // Without skin pictures the boxes keep a size that can be clicked.
+    DDChk_AutoChange->setGeometry(left, 52, std::max(DDChk_AutoChange->Picture().width() / 4, 100),
+                                  std::max(DDChk_AutoChange->Picture().height(), 18));
     DDChk_AutoChange->setCursor(Qt::PointingHandCursor);
     DDChk_AutoChange->setAccessibleName(QStringLiteral("自动换壁纸"));
     DDChk_AutoChange->OnClick = [this](TDDUIWidget*) { AutoChangeClick(); };
@@ -167,7 +172,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDChk_AutoStart->SetPicture(BoxOnly(LoadSkinPicture(QStringLiteral("Chk_AutoChange.png"))));
     DDChk_AutoStart->SetCaption(QStringLiteral("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->SetFont(TextFont());
-    DDChk_AutoStart->setGeometry(left, 168, 240, DDChk_AutoStart->Picture().height());
+    DDChk_AutoStart->setGeometry(left, 168, 240, std::max(DDChk_AutoStart->Picture().height(), 18));
     DDChk_AutoStart->setCursor(Qt::PointingHandCursor);
     DDChk_AutoStart->setAccessibleName(QStringLiteral("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->OnClick = [this](TDDUIWidget*) { AutoStartClick(); };
