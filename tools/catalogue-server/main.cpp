@@ -57,10 +57,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption slow(QStringLiteral("slow-ms"),
                                   QStringLiteral("Delay of slow:PREFIX faults (default 3000)."),
                                   QStringLiteral("MS"), QStringLiteral("3000"));
-    const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Worker threads (default 8)."),
-                                     QStringLiteral("N"), QStringLiteral("8"));
-    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads});
+    const QCommandLineOption threads(
+        QStringLiteral("threads"),
+        QStringLiteral("Most connections served at once, one thread each (default 256)."),
+        QStringLiteral("N"), QStringLiteral("256"));
+    const QCommandLineOption publicUrl(
+        QStringLiteral("public-url"),
+        QStringLiteral("Write every address in the documents with this prefix "
+                       "(http[s]://host[:port][/path]) instead of the request's Host."),
+        QStringLiteral("URL"));
+    parser.addOptions(
+        {port, data, pictures, latency, count, seed, fault, slow, threads, publicUrl});
     parser.process(app);
 
     zarvelo::server::ServerOptions options;
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
     options.latencyMs = number(latency, 0, 60000);
     options.count = number(count, 13, 100000);
     options.slowMs = number(slow, 0, 600000);
-    options.threads = number(threads, 1, 256);
+    options.threads = number(threads, 1, 4096);
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
                           : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                 QStringLiteral("/zarvelo-catalogue-server");
     options.picturesDir = parser.value(pictures);
+    options.publicUrl = parser.value(publicUrl);
 
     zarvelo::server::CatalogueServer server(options);
     QString error;
