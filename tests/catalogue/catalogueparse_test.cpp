@@ -144,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         // One damaged string does not cost the page.
         List("lone_surrogate_escape", R"({"errno":0,"total":1,"list":[{"tag":"a\ud83d"}]})", false,
              std::nullopt, 1, true, 1),
+        WallpaperCase{"lone_surrogate_in_utf16le",
+                      Utf16LE(QStringLiteral(R"({"errno":0,"total":1,"list":[{"tag":"a)") +
+                              QChar(0xD83D) + QStringLiteral(R"("}]})")),
+                      false, true, Shape::List, 0, std::nullopt, 1, true, 1},
         List("oem_list", R"({"errno":0,"total":2,"list":[{"url":"http://o/1"}]})", true,
              std::nullopt, 2, true, 1)),
     [](const auto& info) { return std::string(info.param.name); });
