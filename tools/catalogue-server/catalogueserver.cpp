@@ -265,8 +265,9 @@ ServerDocuments CatalogueServer::Impl::docsFor(const Request& req) const {
 void CatalogueServer::Impl::routes() {
     using Kind = FaultRule::Kind;
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
-        // A request without Host (HTTP/1.0) gets the listening address; more
-        // than one, or one that is no host[:port], is refused.
+        // A request without Host (HTTP/1.0, or an empty one: the library
+        // keeps no empty header) gets the listening address; more than one,
+        // or one that is no host[:port], is refused.
         const auto hosts = req.get_header_value_count("Host");
         if (hosts > 1 || (hosts == 1 && !BaseFromHost(req.get_header_value("Host")))) {
             res.status = 400;
