@@ -13,6 +13,9 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
+# The web engine's renderer refuses to run as root inside its sandbox, and CI
+# machines have no GPU: for the tests only (a user's session keeps both).
+export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
