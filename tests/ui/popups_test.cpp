@@ -11,6 +11,7 @@
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduilabel.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ class PopupTest : public test::TempHomeTest {
 protected:
     PopupTest() {
         InitDataPaths();
+        QDir().mkpath(DataDir());
         previous_ = platform::SetWebAddressOpener([this](const QUrl& url) {
             opened_.push_back(url);
             return true;
