@@ -15,8 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineSettings>
 
 #include <gtest/gtest.h>
 
@@ -104,22 +106,33 @@ protected:
                                 appDir + QStringLiteral("external/LinkError.html")));
         InitProgramPaths(appDir + QStringLiteral("zarvelo-viewer"));
         InitDataPaths();
-        server::ServerOptions options;
-        options.dataDir = home_.root() + QStringLiteral("server");
-        options.count = 24;
-        server_ = test::StartServer(options);
+        ASSERT_TRUE(QDir().mkpath(DataDir()));
         ASSERT_NE(server_, nullptr);
         previous_ = platform::SetWebAddressOpener([this](const QUrl& url) {
             opened_.push_back(url);
             return true;
         });
     }
+    // One server for the suite: its pictures are drawn once.
+    static void SetUpTestSuite() {
+        serverDir_ = new QTemporaryDir;
+        server::ServerOptions options;
+        options.dataDir = serverDir_->path();
+        options.count = 24;
+        server_ = test::StartServer(options).release();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        delete serverDir_;
+        serverDir_ = nullptr;
+    }
     void TearDown() override {
         platform::SetWebAddressOpener(previous_);
         InitProgramPaths();
     }
 
-    [[nodiscard]] QString url(const char* path) const {
+    [[nodiscard]] static QString url(const char* path) {
         return server_->baseUrl() + QLatin1String(path);
     }
 
@@ -135,13 +148,22 @@ protected:
         return result;
     }
 
-    // Waits until the page has finished a load of exactly `address`.
+    // Waits until the page has loaded exactly `address` (call it before the
+    // event loop runs again after starting the load).
     static bool WaitForLoad(QWebEnginePage* page, const QUrl& address) {
-        return QTest::qWaitFor([&] { return page->url() == address && !page->isLoading(); },
-                               kWaitMs);
+        bool done = false;
+        const QMetaObject::Connection watch = QObject::connect(
+            page, &QWebEnginePage::loadingChanged, [&](const QWebEngineLoadingInfo& info) {
+                done = done || (info.url() == address &&
+                                info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+            });
+        const bool loaded = QTest::qWaitFor([&] { return done; }, kWaitMs);
+        QObject::disconnect(watch);
+        return loaded;
     }
 
-    std::unique_ptr<server::CatalogueServer> server_;
+    static inline QTemporaryDir* serverDir_ = nullptr;
+    static inline server::CatalogueServer* server_ = nullptr;
     std::vector<QUrl> opened_;
 
 private:
@@ -226,29 +248,35 @@ TEST_F(WebTest, FailedPartnerPageFallsBackToTheLocalErrorPage) {
 
 TEST_F(WebTest, LinksToOtherSitesGoToTheUsersBrowser) {
     TFrm_ZIR_WB_OEM window(nullptr);
-    window.Url = url("/oem/vexa77/index.html");
+    window.Url = url("/tools/clock.html");
     window.Clock = [] { return At(23, 9, 5); };
     window.show();
-    const QUrl home(url("/oem/vexa77/index.html?23090"));
+    const QUrl home(url("/tools/clock.html?23090"));
     QWebEnginePage* page = window.WB_Main->page();
     ASSERT_TRUE(WaitForLoad(page, home));
 
+    // A link over the page's top-left corner, clicked with the mouse as a
+    // user would (a new window needs a real click).
     const auto click = [&](const QString& href, const QString& target) {
-        Eval(page, QStringLiteral("(function(){var a=document.createElement('a');a.href=%1;"
-                                  "a.target=%2;document.body.appendChild(a);a.click();})()")
+        Eval(page, QStringLiteral("(function(){var a=document.getElementById('probe')||"
+                                  "document.createElement('a');a.id='probe';a.href=%1;a.target=%2;"
+                                  "a.textContent='link';a.style.cssText='position:fixed;left:0;"
+                                  "top:0;width:200px;height:100px;display:block;z-index:9';"
+                                  "document.body.appendChild(a);})()")
                        .arg(QStringLiteral("'") + href + QLatin1Char('\''),
                             QStringLiteral("'") + target + QLatin1Char('\'')));
+        QTest::mouseClick(window.WB_Main->focusProxy(), Qt::LeftButton, {}, QPoint(50, 50));
     };
     click(QStringLiteral("http://partner.example/item/1.html"), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() == 1; }, kWaitMs));
     EXPECT_EQ(opened_.at(0), QUrl(QStringLiteral("http://partner.example/item/1.html")));
-    click(url("/gallery/recommend.html"), QStringLiteral("_blank"));
+    click(url("/set/wpsets.html"), QStringLiteral("_blank"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened_.size() == 2; }, kWaitMs));
-    EXPECT_EQ(opened_.at(1), QUrl(url("/gallery/recommend.html")));
+    EXPECT_EQ(opened_.at(1), QUrl(url("/set/wpsets.html")));
     EXPECT_EQ(page->url(), home);
 
     // A link of the partner's own site stays in the window.
-    const QUrl item(url("/gallery/recommend.html"));
+    const QUrl item(url("/set/wpsets.html"));
     click(item.toString(), QString());
     ASSERT_TRUE(WaitForLoad(page, item));
     EXPECT_EQ(opened_.size(), 2u);
@@ -261,7 +289,7 @@ TEST_F(WebTest, BrowserHostSettingsReachThePage) {
     ExternalProbe probe;
     browser.SetExternalObj(&probe);
     browser.show();
-    const QUrl page(url("/oem/vexa77/index.html"));
+    const QUrl page(url("/tools/clock.html"));
     browser.setUrl(page);
     ASSERT_TRUE(WaitForLoad(browser.page(), page));
     const auto style = [&](const char* property) {
@@ -307,7 +335,7 @@ TEST_F(WebTest, StatisticsPageRequestedOncePerRun) {
     stats.Start();
     FreeSettings();
 
-    QFile log(home_.root() + QStringLiteral("server/statistics.log"));
+    QFile log(serverDir_->path() + QStringLiteral("/statistics.log"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 1);

@@ -112,8 +112,15 @@ void TFrm_ZIR_WB_OEM::WB_MainNavigateError(const QUrl& failed) {
         return;
     }
     platform::DebugLog(QStringLiteral("partner page failed to load: %1").arg(failedText));
-    WB_Main->setUrl(LinkErrorPageUrl(AppDir(), Url));
-    Q_EMIT errorPageShown(failed);
+    // After the engine has finished with the failed navigation (it commits
+    // its own error page in the same step).
+    QMetaObject::invokeMethod(
+        this,
+        [this, page = LinkErrorPageUrl(AppDir(), Url), failed] {
+            WB_Main->setUrl(page);
+            Q_EMIT errorPageShown(failed);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace zarvelo
