@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,8 @@
 #include <QWebEngineSettings>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace zarvelo {
 namespace {
@@ -342,6 +345,42 @@ TEST_F(WebTest, StatisticsPageRequestedOncePerRun) {
     const std::string query = "oem=" + test::EncodeQuery(QStringLiteral("合作 伙伴")) + "&" +
                               test::EncodeQuery(QStringLiteral("ch7|Setup_v2"));
     EXPECT_EQ(lines.at(0).split('\t').value(1).toStdString(), query);
+}
+
+// As root with the engine's sandbox on, Chromium would end the whole process:
+// the windows go on without web pages instead. Run in a child process of this
+// test program, with the test environment's engine flags removed.
+TEST(WebEngineRefused, WindowsGoOnWithoutTheEngine) {
+    if (qEnvironmentVariableIsSet("ZV_WEB_REFUSED_CHILD")) {
+        test::TempHome home;
+        InitDataPaths();
+        TFrm_ZIR_WB_OEM window(nullptr);
+        EXPECT_EQ(window.WB_Main, nullptr);
+        window.Url = QStringLiteral("http://127.0.0.1:1/oem/index.html");
+        window.show();
+        TStatsBrowser stats;
+        stats.Start(QUrl(QStringLiteral("http://127.0.0.1:1/tj/app.html")));
+        EXPECT_FALSE(stats.Started());
+        window.hide();
+        return;
+    }
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the engine refuses only root";
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    env.remove(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"));
+    env.insert(QStringLiteral("ZV_WEB_REFUSED_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=WebEngineRefused.*")});
+    ASSERT_TRUE(child.waitForFinished(kWaitMs));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/webaddress.h"
+#include "platform/webengine.h"
 #include "settings/paths.h"
 #include "ui/web/webbrowserex.h"
 
@@ -40,12 +41,16 @@ QUrl LinkErrorPageUrl(const QString& appDir, const QString& failed) {
 }
 
 TFrm_ZIR_WB_OEM::TFrm_ZIR_WB_OEM(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), WB_Main(new TWebBrowserEx(this)) {
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint),
+      WB_Main(platform::WebEngineCanStart() ? new TWebBrowserEx(this) : nullptr) {
     setObjectName(QStringLiteral("TFrm_ZIR_WB_OEM"));
     setAccessibleName(QStringLiteral("partner page"));
     resize(kWidth, kHeight);
     setAutoFillBackground(true);
     setPalette(QPalette(Qt::white));
+    if (WB_Main == nullptr) {
+        return; // no web pages in this process: the window stays empty
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(WB_Main);
@@ -92,6 +97,9 @@ void TFrm_ZIR_WB_OEM::showEvent(QShowEvent* event) {
 }
 
 void TFrm_ZIR_WB_OEM::FormShow() {
+    if (WB_Main == nullptr) {
+        return;
+    }
     WB_Main->setUrl(QUrl(QStringLiteral("about:blank")));
     const QString address = PartnerAddress(Url, Clock());
     WB_Main->setUrl(QUrl(address));

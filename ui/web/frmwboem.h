@@ -45,7 +45,9 @@ public:
 
     explicit TFrm_ZIR_WB_OEM(QWidget* owner);
 
-    TWebBrowserEx* WB_Main; // child
+    // The browser (child); nullptr when the web engine cannot start in this
+    // process (platform::WebEngineCanStart): the window then stays empty.
+    TWebBrowserEx* WB_Main;
     // The partner page address ("OEM_Url_Big"), set before showing.
     QString Url;
     // The clock of the stamp (tests set their own).

@@ -2,6 +2,7 @@
 
 #include "net/urltext.h"
 #include "platform/debuglog.h"
+#include "platform/webengine.h"
 #include "settings/servers.h"
 #include "settings/settings.h"
 #include "ui/web/webbrowserex.h"
@@ -30,7 +31,11 @@ void TStatsBrowser::Start() {
 }
 
 void TStatsBrowser::Start(const QUrl& address) {
-    if (Started()) {
+    if (Started() || FRefused) {
+        return;
+    }
+    if (!platform::WebEngineCanStart()) {
+        FRefused = true;
         return;
     }
     FPage = new TWebPageEx(this);

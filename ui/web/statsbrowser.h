@@ -30,6 +30,7 @@ public:
 
     // Creates the page and loads the statistics page, the first time only
     // (the address of ConfigServer(), OEMName() and SetupInfo() at that time).
+    // Nothing happens when the web engine cannot start in this process.
     void Start();
     // The same with an address of the caller's choosing.
     void Start(const QUrl& address);
@@ -41,6 +42,7 @@ Q_SIGNALS:
 
 private:
     TWebPageEx* FPage = nullptr; // child, made by Start
+    bool FRefused = false;       // the web engine cannot start here
 };
 
 } // namespace zarvelo
