@@ -4,6 +4,7 @@
 #include "settings/settings.h"
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduiform.h"
+#include "ui/skin/skinshape.h"
 
 #include <QHideEvent>
 
@@ -29,6 +30,9 @@ TFrm_ZIR_Hints::TFrm_ZIR_Hints(QWidget* owner, const QString& skinDir)
     DDFrm->CanMoveAny = false;
     DDFrm->ImgFrame = QStringLiteral("Tip_bkg.png");
     DDFrm->LoadSkin(skinDir);
+    // The bubble's shape, so its corners stay clear on screens without
+    // compositing too.
+    SetSkinShape(*this, LoadSkinPicture(DDFrm->ImgFrame, skinDir), DDFrm->FormSplit);
 
     DDBtn_Close->setObjectName(QStringLiteral("DDBtn_Close"));
     DDBtn_Close->setAccessibleName(QStringLiteral("关闭"));

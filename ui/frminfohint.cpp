@@ -5,6 +5,7 @@
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduiform.h"
 #include "ui/skin/dduilabel.h"
+#include "ui/skin/skinshape.h"
 
 namespace zarvelo {
 
@@ -31,6 +32,7 @@ TFrm_ZIR_InfoHint::TFrm_ZIR_InfoHint(QWidget* owner, const QString& skinDir)
     DDFrm->ImgFrame = QStringLiteral("Viewer_Hint_Bkg.png");
     DDFrm->FormSplit = TSplit{9, 29, 200, 118};
     DDFrm->LoadSkin(skinDir);
+    FSkin = LoadSkinPicture(DDFrm->ImgFrame, skinDir);
 }
 
 void TFrm_ZIR_InfoHint::ShowAt(QPoint point, std::shared_ptr<const TWP_Unit> record) {
@@ -61,6 +63,7 @@ void TFrm_ZIR_InfoHint::ShowAt(QPoint point, std::shared_ptr<const TWP_Unit> rec
     const int height = std::max(FLabels.back()->y() + kLabelHeight + kBottomMargin, kMinHeight);
     setGeometry(point.x() - width, point.y() - 10, width, height);
     DDFrm->Redraw();
+    SetSkinShape(*this, FSkin, DDFrm->FormSplit);
     show();
 }
 

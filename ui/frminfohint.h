@@ -12,6 +12,7 @@
 //
 // Thread contract: GUI thread only.
 
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
 
@@ -51,6 +52,7 @@ private:
 
     std::shared_ptr<const TWP_Unit> FWP;
     std::vector<TDDUILabel*> FLabels; // children
+    QPixmap FSkin;
 };
 
 // The main window's ShowInfoPopup. show true: the info button takes its
