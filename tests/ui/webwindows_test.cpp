@@ -249,6 +249,16 @@ TEST_F(WebTest, FailedPartnerPageFallsBackToTheLocalErrorPage) {
     EXPECT_EQ(plainError.count(), 0);
 }
 
+TEST_F(WebTest, PartnerAddressOtherThanAWebPageIsRefused) {
+    for (const char* address : {"file:///etc/hostname", "javascript:alert(1)"}) {
+        TFrm_ZIR_WB_OEM window(nullptr);
+        window.Url = QString::fromUtf8(address);
+        window.show();
+        ASSERT_TRUE(WaitForLoad(window.WB_Main->page(), QUrl(QStringLiteral("about:blank"))));
+        EXPECT_EQ(window.WB_Main->url(), QUrl(QStringLiteral("about:blank"))) << address;
+    }
+}
+
 TEST_F(WebTest, LinksToOtherSitesGoToTheUsersBrowser) {
     TFrm_ZIR_WB_OEM window(nullptr);
     window.Url = url("/tools/clock.html");

@@ -101,8 +101,16 @@ void TFrm_ZIR_WB_OEM::FormShow() {
         return;
     }
     WB_Main->setUrl(QUrl(QStringLiteral("about:blank")));
-    const QString address = PartnerAddress(Url, Clock());
-    WB_Main->setUrl(QUrl(address));
+    // The address comes from the server: only a web page is shown, never a
+    // local file or a script address.
+    const QUrl address(PartnerAddress(Url, Clock()));
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        platform::DebugLog(
+            QStringLiteral("partner page refused (not an http or https address): %1").arg(Url));
+        return;
+    }
+    WB_Main->setUrl(address);
 }
 
 bool TFrm_ZIR_WB_OEM::SameSite(const QUrl& url) const {

@@ -5,11 +5,12 @@
 // bars off, no context menu) on the partner tab.
 //
 // Each showing sends the browser to "about:blank" and then to Url with the
-// time stamp (PartnerAddress). When the load of exactly Url fails and the
-// program folder has "external/LinkError.html", that local page is shown with
-// the failed address as its Url parameter. Links in the page to other sites
-// (another scheme, host or port than Url), and pages that would open a new
-// window, go to the user's browser (platform::OpenWebAddress) instead.
+// time stamp (PartnerAddress); a Url that is not an http or https address
+// (it comes from the server) is refused and logged, and the page stays blank. When the load of
+// exactly Url fails and the program folder has "external/LinkError.html", that local page is shown
+// with the failed address as its Url parameter. Links in the page to other sites (another scheme,
+// host or port than Url), and pages that would open a new window, go to the user's browser
+// (platform::OpenWebAddress) instead.
 //
 // The web engine starts when the window is created: create it when the
 // partner tab is first chosen.
