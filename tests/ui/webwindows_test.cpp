@@ -25,6 +25,13 @@
 
 #include <unistd.h>
 
+// Under AddressSanitizer: the web engine's own code (built without it) frees
+// some objects through a base class of another size; that is not ours to
+// check.
+extern "C" __attribute__((used)) const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 namespace zarvelo {
 namespace {
 
