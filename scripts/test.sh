@@ -14,6 +14,9 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
+# The web engine's renderer refuses to run as root inside its sandbox, and CI
+# machines have no GPU: for the tests only (a user's session keeps both).
+export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 # intercept_tls_get_addr=0: the AddressSanitizer runtime of GCC 12 takes a
 # dynamic TLS block of a library loaded at run time (libjpeg's, loaded with
 # Qt's JPEG plug-in) for one with a glibc 2.19 header whenever the block

@@ -3,7 +3,7 @@
 #include "app/suiteprotocol.h"
 #include "catalogue/catalogueurls.h"
 #include "platform/debuglog.h"
-#include "platform/webpage.h"
+#include "platform/webaddress.h"
 #include "service/autostate.h"
 #include "service/settingswindow.h"
 #include "service/wallpaperrequests.h"
@@ -84,7 +84,7 @@ void TFrm_ZIR_Srv::OpenSettingsPage() {
 }
 
 void TFrm_ZIR_Srv::OpenFeedbackPage() {
-    platform::OpenWebPage(QUrl(CatalogueUrl(UrlFeedback)));
+    platform::OpenWebAddress(QUrl(CatalogueUrl(UrlFeedback)));
 }
 
 } // namespace zarvelo

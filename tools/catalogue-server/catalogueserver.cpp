@@ -410,6 +410,13 @@ void CatalogueServer::Impl::routes() {
         send(res, it->second, "image/png");
     });
     http.Get("/tj/app.html", [this](const Request& req, Response& res) {
+        // One line per visit: the time and the query as it came.
+        const std::string& target = req.target;
+        const std::size_t mark = target.find('?');
+        appendLog(QStringLiteral("statistics.log"),
+                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\t') +
+                      LogField(QString::fromStdString(
+                          mark == std::string::npos ? std::string() : target.substr(mark + 1))));
         send(res, docsFor(req).statisticsPage(), kHtml);
     });
     http.Get("/startup", [this](const Request& req, Response& res) {
