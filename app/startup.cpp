@@ -7,6 +7,7 @@
 #include "platform/namedmutex.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "ui/mainwindow/frmzircolors.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -58,10 +59,13 @@ int RunViewer() {
 
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The four long-lived windows, then their links: the colour pop-up's
+    // swatch clicks go to the main window.
     MainWindow mainWindow;
     const auto infoHint = PopUp("TFrm_ZIR_InfoHint");
-    const auto colors = PopUp("TFrm_ZIR_Colors");
+    const auto colors = std::make_unique<TFrm_ZIR_Colors>();
     const auto hints = PopUp("TFrm_ZIR_Hints");
+    mainWindow.SetColors(colors.get());
     QObject::connect(&mainWindow, &MainWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     mainWindow.show();

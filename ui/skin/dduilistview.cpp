@@ -1,11 +1,14 @@
 #include "ui/skin/dduilistview.h"
 
+#include "ui/skin/skinaccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace zarvelo {
 
 TDDUIListView::TDDUIListView(QWidget* parent) : QWidget(parent) {
+    InstallSkinAccessibility();
     setMouseTracking(true);
 }
 
@@ -142,7 +145,13 @@ void TDDUIListView::mouseReleaseEvent(QMouseEvent* event) {
     TDDUIListItem* item = ItemAt(event->position().toPoint());
     const bool click = item != nullptr && item == FPressed && event->button() == Qt::LeftButton;
     FPressed = nullptr;
-    if (!click) {
+    if (click) {
+        ClickItem(item);
+    }
+}
+
+void TDDUIListView::ClickItem(TDDUIListItem* item) {
+    if (item == nullptr || Items(item->FIndex) != item) {
         return;
     }
     const int index = item->FIndex;

@@ -1,6 +1,7 @@
 #include "ui/skin/dduipopupmenu.h"
 
 #include "ui/skin/dduiimages.h"
+#include "ui/skin/skinaccessible.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ const QColor kBorder(0xD5, 0xDB, 0xE3);
 } // namespace
 
 TDDUIPopupMenu::TDDUIPopupMenu(QWidget* parent) : QWidget(parent, Qt::Popup) {
+    InstallSkinAccessibility();
     setMouseTracking(true);
     FScrollTimer.setInterval(kScrollIntervalMs);
     connect(&FScrollTimer, &QTimer::timeout, this, &TDDUIPopupMenu::ScrollStep);
@@ -132,6 +134,9 @@ QSize TDDUIPopupMenu::MenuSize() const {
         if (!item->IsSeparator()) {
             textWidth = std::max(textWidth, metrics.horizontalAdvance(item->Caption));
         }
+    }
+    if (MaxTextWidth > 0) {
+        textWidth = std::min(textWidth, MaxTextWidth);
     }
     const int column = Images != nullptr ? std::max(kMarkColumn, Images->Width()) : kMarkColumn;
     const int insetX = AlphaWidth + MarginItemX;
@@ -302,8 +307,10 @@ void TDDUIPopupMenu::DrawItem(QPainter& painter, const TDDUIMenuItem* item, cons
     painter.setFont(font.Font);
     painter.setPen(font.Color);
     const int textLeft = mark.right() + 1 + MarginText;
-    painter.drawText(QRect(textLeft, r.top(), r.right() - textLeft, r.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item->Caption);
+    const QRect textRect(textLeft, r.top(), r.right() - textLeft, r.height());
+    const QString caption =
+        painter.fontMetrics().elidedText(item->Caption, Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
 }
 
 void TDDUIPopupMenu::paintEvent(QPaintEvent* /*event*/) {

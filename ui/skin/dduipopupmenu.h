@@ -109,6 +109,9 @@ public:
     int AlphaWidth = 4;
     int Alpha = 255;
     int MaxHeight = 0;
+    // Widest caption room in pixels (0: as wide as the widest caption); a
+    // longer caption is cut with an ellipsis.
+    int MaxTextWidth = 0;
     int AssociateHandle = 0;
 
     // Opens the menu at a screen point (see the header comment).
