@@ -480,6 +480,7 @@ void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
                                     const QString& /*AListTag*/) {
     ActiveListBox = Sender;
     FLocalLoadedOk = FLocalList->Errno() == 0 && FLocalList->Count() > 0;
+    Q_EMIT listShown(false, FLocalList->ListCID(), FLocalList->ListTags(), FLocalLoadedOk);
     ShowLocalCounts();
     const TSet_Info& settings = Settings();
     const TSet_Auto* first = settings.Items(0);

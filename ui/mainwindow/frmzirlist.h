@@ -179,6 +179,8 @@ Q_SIGNALS:
     void closed();
     // A list start was decided (after the skip test) and queued.
     void listStartQueued(qint32 cid, const QString& tags);
+    // A list box shows a newly loaded list (catalogue: the catalogue box).
+    void listShown(bool catalogue, qint32 cid, const QString& tags, bool loadedOk);
     // The local tab captions were refreshed.
     void localCountsShown();
     // The category bar was built (count: categories of the list).

@@ -400,6 +400,9 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     } else if (Click.Tool == QLatin1String("DownOpen")) {
         ToolDownload(record, true);
     } else if (Click.Tool == QLatin1String("Remove")) {
+        // Records read back from the record files carry no flags: take them
+        // from the files, or the history switch would find nothing to clear.
+        record->Loaded();
         if (list.IsHead()) {
             record->SetIsHead(false);
         }
@@ -494,6 +497,7 @@ void TFrm_ZIR_List::PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId,
     }
     AddViewingTime();
     StartViewingTime();
+    Q_EMIT listShown(true, AClassId, AListTag, FPrevLoadedOk);
 }
 
 void TFrm_ZIR_List::StartViewingTime() {
