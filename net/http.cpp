@@ -41,6 +41,10 @@ struct CurlSlistDeleter {
 using CurlPtr = std::unique_ptr<CURL, CurlEasyDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
+// The client handle this thread keeps between exchanges (HttpKeepConnections).
+thread_local bool t_keepConnections = false;
+thread_local CurlPtr t_keptHandle;
+
 // The state of one round, seen by the curl callbacks.
 struct Round {
     THttpClient* client = nullptr;
@@ -273,8 +277,15 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
         client.status = 0;
         return false;
     }
-    CurlPtr curl(curl_easy_init());
-    if (!curl) {
+    CurlPtr own;
+    if (t_keepConnections && !t_keptHandle) {
+        t_keptHandle.reset(curl_easy_init());
+    }
+    if (!t_keepConnections) {
+        own.reset(curl_easy_init());
+    }
+    CURL* const handle = t_keepConnections ? t_keptHandle.get() : own.get();
+    if (handle == nullptr) {
         return false;
     }
     // The same request headers for every round: curl's "Accept" removed,
@@ -282,11 +293,13 @@ bool HttpSend(THttpClient& client, const QByteArray& method, const QString& addr
     SlistPtr headers(curl_slist_append(nullptr, "Accept:"));
     if (client.acceptCompressed) {
         headers.reset(curl_slist_append(headers.release(), "Accept-Encoding: gzip,deflate"));
+    } else if (t_keepConnections) {
+        headers.reset(curl_slist_append(headers.release(), "Connection: Keep-Alive"));
     }
 
     QByteArray wire = WireAddress(trimmed, url);
     for (int redirects = 0;; ++redirects) {
-        if (!PerformRound(curl.get(), headers.get(), client, method, wire)) {
+        if (!PerformRound(handle, headers.get(), client, method, wire)) {
             return false;
         }
         if (client.status < 300 || client.status > 399) {
@@ -432,6 +445,13 @@ QDateTime DocumentDateTime(const QString& headerText) {
 
 TDateTime GetDocumentTime(const QString& headerText) {
     return ToTDateTime(DocumentDateTime(headerText));
+}
+
+void HttpKeepConnections(bool on) {
+    t_keepConnections = on;
+    if (!on) {
+        t_keptHandle.reset();
+    }
 }
 
 std::chrono::seconds HttpNoDataTimeout() {

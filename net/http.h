@@ -101,6 +101,14 @@ struct HttpStreamResult {
 // The same as a local TDateTime; 0 when neither can be read.
 [[nodiscard]] TDateTime GetDocumentTime(const QString& headerText);
 
+// Connection reuse for the calling thread. While on, the exchanges of this
+// thread share one client handle, which keeps its connection open between
+// them (HTTP/1.0 requests then carry "Connection: Keep-Alive"): a worker that
+// fetches many small pictures from one server pays the connection set-up once.
+// Off (the default) gives every exchange its own client. The handle is freed
+// when the thread ends or when reuse is switched off.
+void HttpKeepConnections(bool on);
+
 // The no-data time-out (90 s). Process-wide; tests shorten it.
 [[nodiscard]] std::chrono::seconds HttpNoDataTimeout();
 void SetHttpNoDataTimeout(std::chrono::seconds timeout);
