@@ -100,8 +100,8 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
 TFrm_ZIR_List::~TFrm_ZIR_List() {
     // FormDestroy: the list boxes go before the lists they show.
     AddViewingTime();
-    delete dynamic_cast<QWidget*>(wpPrevLst);
-    delete dynamic_cast<QWidget*>(wpLocalLst);
+    delete wpPrevLst->Widget();
+    delete wpLocalLst->Widget();
     wpPrevLst = nullptr;
     wpLocalLst = nullptr;
     ActiveListBox = nullptr;
