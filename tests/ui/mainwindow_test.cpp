@@ -4,17 +4,24 @@
 // the reference server does not hold (15, 0, 1000 categories, odd names).
 
 #include "catalogue/catalogueurls.h"
+#include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"
+#include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
+#include "ui/listbox/wphottool.h"
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/liststart.h"
+#include "ui/mainwindow/prevlistboxseam.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/screen.h"
+#include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
 #include <QAccessible>
@@ -22,8 +29,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +323,103 @@ TEST_F(MainWindowServerTest, DownloadToolsReportTheirOutcome) {
     window_->ListHotBtnClick(window_->wpPrevLst, down);
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(messages_.last(), QStringLiteral("下载失败"));
+}
+
+// As a user would: a category, a hovered thumbnail, "设置壁纸" and the heart,
+// then a new start of the window, against the real desktop settings (GNOME,
+// gsettings keyfile) and a suite service that logs what it hears.
+class EndToEndTest : public MainWindowServerTest {
+protected:
+    void SetUp() override {
+        MainWindowServerTest::SetUp();
+        SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));
+        SetScreenSizeOverride(QSize(1920, 1080));
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        SetDesktopBackgroundService(platform::MakeGnomeBackground());
+        service_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
+            QStringLiteral("TFrm_ZIR_Srv"), QStringLiteral("Zarvelo"),
+            home_.root() + QStringLiteral("srv.log"), QString()});
+        ASSERT_TRUE(service_->start());
+    }
+    void TearDown() override {
+        MainWindowServerTest::TearDown();
+        service_.reset();
+        SetDesktopBackgroundService(nullptr);
+        qunsetenv("GSETTINGS_BACKEND");
+        SetScreenSizeOverride(QSize());
+    }
+    [[nodiscard]] TWP_PrevListBox* Box() const {
+        return static_cast<TPrevListBoxSeam*>(window_->wpPrevLst)->Box();
+    }
+    // Hovers the cell and clicks its tool, as the mouse would.
+    void ClickTool(TWPInfo* cell, const QString& name) {
+        test::Move(Box(), cell->ClientRect().center());
+        ASSERT_TRUE(Box()->HotTool().Visible());
+        TControlInfo* tool = Box()->HotTool().ItemByName(name);
+        ASSERT_NE(tool, nullptr);
+        ASSERT_TRUE(tool->Visible());
+        test::Move(Box(), tool->ClientRect().center());
+        test::Click(Box(), tool->ClientRect().center());
+    }
+    QString FavCaptionAfterOpeningMyWallpapers() {
+        QSignalSpy counts(window_.get(), &TFrm_ZIR_List::localCountsShown);
+        test::Click(window_->DDBtn_Tab_User);
+        EXPECT_TRUE(counts.wait(20000));
+        return window_->DDBtn_Tab_FavWP->Caption();
+    }
+    std::unique_ptr<test::FakeSuiteWindow> service_;
+};
+
+TEST_F(EndToEndTest, SetAWallpaperAndKeepItAsAFavourite) {
+    Open();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
+    ASSERT_TRUE(!window_->CategoryButtons().empty() || bar.wait(20000));
+    test::Click(window_->CategoryButtons().front());
+    const qint32 cid = window_->Categories()->Items(0)->id;
+    ASSERT_TRUE(WaitShown(true, cid, QString()));
+    TWPInfo* cell = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            TWP_PrevPage* page = Box()->Pages(0);
+            for (int i = 0; page != nullptr && i < page->Count(); ++i) {
+                const TWP_UnitPtr u = page->Items(i)->WPU();
+                if (page->Items(i)->IsLoaded() && u != nullptr && u->rtag.isEmpty()) {
+                    cell = page->Items(i);
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000));
+    const TWP_UnitPtr record = cell->WPU();
+
+    QSignalSpy changed(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+    ClickTool(cell, QStringLiteral("SetWP"));
+    ASSERT_TRUE(changed.wait(30000));
+    EXPECT_EQ(changed.at(0).at(1).value<ChangeResult>(), ChangeResult::Applied);
+    QProcess gsettings;
+    gsettings.start(QStringLiteral("gsettings"),
+                    {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                     QStringLiteral("picture-uri")});
+    ASSERT_TRUE(gsettings.waitForFinished());
+    const QString uri = QString::fromUtf8(gsettings.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(uri.contains(QUrl::fromLocalFile(WallpaperFile()).toString())) << uri.toStdString();
+    EXPECT_EQ(
+        ReadIniValue(ConfigFile(), QStringLiteral("Main"), QStringLiteral("CurWP"), QString()),
+        WallpaperKey(*record));
+    const QString heard = QStringLiteral("33268 %1 0 sent").arg(record->id);
+    EXPECT_EQ(test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).count(heard), 1);
+
+    ClickTool(cell, QStringLiteral("Fav"));
+    EXPECT_EQ(FavCaptionAfterOpeningMyWallpapers(), QStringLiteral("收藏(1)"));
+
+    // A new start keeps it.
+    window_.reset();
+    colors_.reset();
+    shown_.clear();
+    Open();
+    EXPECT_EQ(FavCaptionAfterOpeningMyWallpapers(), QStringLiteral("收藏(1)"));
 }
 
 TEST_F(MainWindowTest, ServerDownFirstThenUpLoadsOnTheNextClick) {
