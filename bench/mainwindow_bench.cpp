@@ -78,7 +78,7 @@ double StartOnce() {
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-void Compose(QImage& shot, const QWidget& window, const QWidget& popup) {
+void Compose(QImage& shot, const QWidget& window, QWidget& popup) {
     QPainter p(&shot);
     p.drawPixmap(popup.pos() - window.pos(), popup.grab());
 }
