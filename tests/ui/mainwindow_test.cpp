@@ -622,7 +622,8 @@ TEST_F(CategoryBarTest, ControlsReportRoleNameStateAndPress) {
 }
 
 TEST_F(CategoryBarTest, KeyboardAloneReachesACategory) {
-    OpenWithCategories({{QStringLiteral("风景"), QString()}, {QStringLiteral("海洋"), QString()}});
+    OpenWithCategories({{QStringLiteral("风景"), QString()},
+                        {QStringLiteral("海洋"), QStringLiteral("海浪,落日")}});
     window_->DDBtn_CNew->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDBtn_CNew->hasFocus(); }));
     // Tab moves along the bar; Enter clicks the button in focus.
@@ -632,6 +633,27 @@ TEST_F(CategoryBarTest, KeyboardAloneReachesACategory) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window_->CategoryButtons()[1]->hasFocus(); }));
     Key(window_->CategoryButtons()[1], Qt::Key_Return);
     ASSERT_TRUE(WaitShown(true, 101, QString()));
+    // Down opens the tag menu of the button in focus, Down moves on, Return
+    // takes the tag; Escape closes a menu.
+    Key(window_->CategoryButtons()[1], Qt::Key_Down);
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    Key(window_->CategoryButtons()[1], Qt::Key_Down);
+    Key(window_->CategoryButtons()[1], Qt::Key_Return);
+    ASSERT_TRUE(WaitShown(true, 101, QStringLiteral("落日")));
+    Key(window_->CategoryButtons()[1], Qt::Key_Down);
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    Key(window_->CategoryButtons()[1], Qt::Key_Escape);
+    EXPECT_FALSE(window_->DDPM_C->IsShowing());
+    // Return on "颜色" opens the swatches, arrows choose, Return takes one.
+    window_->DDBtn_CColor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDBtn_CColor->hasFocus(); }));
+    Key(window_->DDBtn_CColor, Qt::Key_Return);
+    ASSERT_TRUE(colors_->isVisible());
+    Key(window_->DDBtn_CColor, Qt::Key_Right);
+    Key(window_->DDBtn_CColor, Qt::Key_Down);
+    Key(window_->DDBtn_CColor, Qt::Key_Return);
+    EXPECT_FALSE(colors_->isVisible());
+    ASSERT_TRUE(WaitShown(true, cidColour, QStringLiteral("5")));
 }
 
 TEST_F(CategoryBarTest, WheelOnTheViewerPageMovesOneWallpaperPerNotch) {

@@ -71,7 +71,7 @@ bool TFrm_ZIR_Colors::KeepsOpenAt(QPoint cursor) const {
 }
 
 void TFrm_ZIR_Colors::TmrTimer() {
-    if (!KeepsOpenAt(QCursor::pos())) {
+    if (!KeyboardOpened && !KeepsOpenAt(QCursor::pos())) {
         hide();
     }
 }
@@ -93,6 +93,7 @@ void TFrm_ZIR_Colors::showEvent(QShowEvent* event) {
 
 void TFrm_ZIR_Colors::hideEvent(QHideEvent* event) {
     Tmr.stop();
+    KeyboardOpened = false;
     QWidget::hideEvent(event);
 }
 

@@ -31,6 +31,9 @@ public:
     quint32 StartTickTime = 0;
     // The colour button in screen coordinates.
     QRect LinkRt;
+    // Opened from the keyboard: the cursor's place does not close it (until
+    // it is hidden).
+    bool KeyboardOpened = false;
 
     // Whether the cursor position keeps the pop-up open.
     [[nodiscard]] bool KeepsOpenAt(QPoint cursor) const;

@@ -171,6 +171,11 @@ public:
     void CMenuClick(TDDUIMenuItem* Sender);
     // A click on the category of that index (a bar button or a "更多" item).
     void CategoryClick(qint64 index);
+    // A press (keyboard, screen reader) on "更多" or "颜色": opens the menu or
+    // pop-up with its first item highlighted; with an item highlighted, takes
+    // it. Arrow keys move the highlight (MenuKey).
+    void MenuButtonPress(TDDUIWidget* Sender);
+    bool MenuKey(int key);
     void ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Click);
     [[nodiscard]] bool IsCursorOnCategoryBar() const;
     void CloseCategoryMenu();

@@ -13,6 +13,7 @@
 #include "wallpaper/savewp.h"
 #include "wallpaper/wpfile.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -113,8 +114,9 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         DDBtn_CColor = MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
                                           QStringLiteral("颜色"), kColourTag);
         DDBtn_CColor->SetGraph(LoadSkinPicture(QStringLiteral("Btn_Color.png")));
-        // Keyboard and screen readers open the pop-up with a press.
-        DDBtn_CColor->OnClick = [this](TDDUIWidget* s) { DDBtn_CTopMouseEnter(s); };
+        // Keyboard and screen readers open the pop-up with a press; a second
+        // press takes the highlighted colour.
+        DDBtn_CColor->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };
     }
     if (FCategories == nullptr || !FCategoryButtons.empty()) {
         return;
@@ -126,7 +128,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         if (i == 10) {
             button = MakeCategoryButton(kMoreSlot, QStringLiteral("DDBtn_C10"),
                                         QStringLiteral("更多"), kMoreTag);
-            button->OnClick = [this](TDDUIWidget* s) { DDBtn_CTopMouseEnter(s); };
+            button->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };
         } else {
             const TCateinfo* cate = FCategories->Items(i);
             button = MakeCategoryButton(i + 1, QStringLiteral("DDBtn_C%1").arg(i),
@@ -185,7 +187,65 @@ void TFrm_ZIR_List::StartPrevList(const TListStart& start) {
     QueueInitList(wpPrevLst, start.cid, start.tags);
 }
 
+void TFrm_ZIR_List::MenuButtonPress(TDDUIWidget* Sender) {
+    if (Sender == DDBtn_CColor && FColors != nullptr) {
+        if (FColors->isVisible() && FColors->DDLV->HotItem() != nullptr) {
+            FColors->DDLV->ClickItem(FColors->DDLV->HotItem());
+            return;
+        }
+        DDBtn_CTopMouseEnter(Sender);
+        FColors->KeyboardOpened = true;
+        FColors->DDLV->SetHotItem(FColors->DDLV->Items(0));
+        return;
+    }
+    if (DDPM_C->IsShowing() && DDPM_C->HotItem() != nullptr) {
+        DDPM_C->ClickItem(DDPM_C->HotItem());
+        return;
+    }
+    DDBtn_CTopMouseEnter(Sender);
+    DDPM_C->MoveHot(1);
+}
+
+bool TFrm_ZIR_List::MenuKey(int key) {
+    QWidget* focus = QApplication::focusWidget();
+    if (FColors != nullptr && FColors->isVisible()) {
+        const int step = key == Qt::Key_Left    ? -1
+                         : key == Qt::Key_Right ? 1
+                         : key == Qt::Key_Up    ? -4
+                         : key == Qt::Key_Down  ? 4
+                                                : 0;
+        if (step == 0) {
+            return false;
+        }
+        TDDUIListView* view = FColors->DDLV;
+        const int from = view->HotItem() != nullptr ? view->HotItem()->Index() : -step;
+        view->SetHotItem(view->Items(std::clamp(from + step, 0, view->Count() - 1)));
+        return true;
+    }
+    if (key != Qt::Key_Up && key != Qt::Key_Down) {
+        return false;
+    }
+    if (DDPM_C->IsShowing()) {
+        DDPM_C->MoveHot(key == Qt::Key_Down ? 1 : -1);
+        return true;
+    }
+    const auto* button = qobject_cast<TDDUIButton*>(focus);
+    if (key == Qt::Key_Down && button != nullptr && button->parentWidget() == DDPnl_Dl &&
+        button != DDBtn_CNew) {
+        MenuButtonPress(const_cast<TDDUIButton*>(button));
+        return true;
+    }
+    return false;
+}
+
 void TFrm_ZIR_List::DDBtn_CTopClick(TDDUIWidget* Sender) {
+    // From the keyboard, a press on the button whose menu is open takes the
+    // highlighted item.
+    if (Sender != nullptr && Sender->hasFocus() && DDPM_C->IsShowing() &&
+        DDPM_C->HotItem() != nullptr) {
+        DDPM_C->ClickItem(DDPM_C->HotItem());
+        return;
+    }
     if (Sender == DDBtn_CNew) {
         StartPrevList(RecommendStart());
         return;

@@ -81,6 +81,12 @@ TDDUIListItem* TDDUIListView::ItemAt(QPoint pos) const {
     return nullptr;
 }
 
+void TDDUIListView::SetHotItem(TDDUIListItem* item) {
+    InvalidateItem(FHot);
+    FHot = item;
+    InvalidateItem(FHot);
+}
+
 void TDDUIListView::InvalidateItem(const TDDUIListItem* item) {
     const QRect r = ItemRect(item);
     if (!r.isEmpty()) {

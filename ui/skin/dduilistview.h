@@ -76,6 +76,8 @@ public:
     [[nodiscard]] TDDUIListItem* Selected() const;
     void SetSelected(TDDUIListItem* item, bool selected);
     [[nodiscard]] TDDUIListItem* HotItem() const { return FHot; }
+    // Highlights an item as the mouse would (the keyboard's arrows).
+    void SetHotItem(TDDUIListItem* item);
     [[nodiscard]] QRect ItemRect(const TDDUIListItem* item) const;
     [[nodiscard]] TDDUIListItem* ItemAt(QPoint pos) const;
     void InvalidateItem(const TDDUIListItem* item);

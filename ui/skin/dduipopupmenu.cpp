@@ -218,6 +218,34 @@ bool TDDUIPopupMenu::ScrollBy(int items) {
     return true;
 }
 
+bool TDDUIPopupMenu::MoveHot(int step) {
+    std::vector<TDDUIMenuItem*> items;
+    for (TDDUIMenuItem* item : VisibleItems()) {
+        if (item->Enabled && !item->IsSeparator()) {
+            items.push_back(item);
+        }
+    }
+    if (items.empty()) {
+        return false;
+    }
+    const auto at = std::find(items.begin(), items.end(), FHot);
+    int index = 0;
+    if (at == items.end()) {
+        index = step >= 0 ? 0 : static_cast<int>(items.size()) - 1;
+    } else {
+        index = std::clamp(static_cast<int>(at - items.begin()) + step, 0,
+                           static_cast<int>(items.size()) - 1);
+    }
+    FHot = items[static_cast<size_t>(index)];
+    for (int guard = 0; guard < Count() && ItemRect(FHot).isEmpty(); ++guard) {
+        if (!ScrollBy(FTopIndex > index ? -1 : 1)) {
+            break;
+        }
+    }
+    update();
+    return true;
+}
+
 void TDDUIPopupMenu::ScrollStep() {
     if (!ScrollBy(FScrollDirection)) {
         FScrollTimer.stop();

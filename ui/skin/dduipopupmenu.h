@@ -129,6 +129,10 @@ public:
     [[nodiscard]] TDDUIMenuItem* HotItem() const { return FHot; }
     // Scrolls by whole items (negative: up); returns whether it moved.
     bool ScrollBy(int items);
+    // Moves the highlight by `step` enabled items (the keyboard's arrows),
+    // scrolling it into view; from none, 1 goes to the first item and -1 to
+    // the last. Returns whether an item is highlighted now.
+    bool MoveHot(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
