@@ -602,6 +602,7 @@ void TFrm_ZIR_List::RestoreToFront() {
     }
     raise();
     activateWindow();
+    platform::DebugLog(QStringLiteral("main window restored"));
 }
 
 void TFrm_ZIR_List::ShowMessageBox(const QString& text, bool information) {
