@@ -230,6 +230,8 @@ private:
     void SelectCategoryButtonFor(qint32 AClassId);
     [[nodiscard]] const TCateinfo* CategoryOfButton(const TDDUIWidget* button) const;
     [[nodiscard]] bool OemTabWanted() const;
+    // Takes the server-supplied values: promotion link, search hint, OEM tab.
+    void ApplyRemoteValues(const TWindowRemoteValues& values);
     [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
                                                   const QString& caption, qint64 tag);
     void ShowMessageBox(const QString& text, bool information);
