@@ -12,6 +12,7 @@
 #include "remote/toolbtn.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "ui/mainwindow/frmzircolors.h"
 #include "wallpaper/cachesweep.h"
 #include "wallpaper/screen.h"
 
@@ -93,10 +94,13 @@ int RunViewer() {
 
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The four long-lived windows, then their links: the colour pop-up's
+    // swatch clicks go to the main window.
     MainWindow mainWindow;
     const auto infoHint = PopUp("TFrm_ZIR_InfoHint");
-    const auto colors = PopUp("TFrm_ZIR_Colors");
+    const auto colors = std::make_unique<TFrm_ZIR_Colors>();
     const auto hints = PopUp("TFrm_ZIR_Hints");
+    mainWindow.SetColors(colors.get());
     QObject::connect(&mainWindow, &MainWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // The start-up report goes out on a worker; nothing waits for it.
