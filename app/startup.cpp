@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/mainwindow.h"
+#include "app/popuplinks.h"
 #include "app/quit.h"
 #include "app/suitemessaging.h"
 #include "app/suiteprotocol.h"
@@ -99,8 +100,8 @@ int RunViewer() {
     MainWindow mainWindow;
     const auto infoHint = PopUp("TFrm_ZIR_InfoHint");
     const auto colors = std::make_unique<TFrm_ZIR_Colors>();
-    const auto hints = PopUp("TFrm_ZIR_Hints");
     mainWindow.SetColors(colors.get());
+    const TWindowPopUps popUps(mainWindow);
     QObject::connect(&mainWindow, &MainWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // The start-up report goes out on a worker; nothing waits for it.

@@ -5,6 +5,7 @@
 #include "catalogue/catalogueurls.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
+#include "platform/webaddress.h"
 #include "remote/serversettings.h"
 #include "remote/servicepages.h"
 #include "settings/paths.h"
@@ -567,7 +568,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
 
 void TFrm_ZIR_List::DDLbl_Adsclick() {
     if (!FRemote.activityUrl.isEmpty()) {
-        OpenWebAddress(FRemote.activityUrl);
+        platform::OpenWebAddress(FRemote.activityUrl);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "catalogue/catalogueurls.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
+#include "platform/webaddress.h"
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
@@ -384,7 +385,7 @@ void TFrm_ZIR_List::DDEdt_DlBtnExtraClick() {
     const QString text = DDEdt_Dl->Text();
     if (FRemote.isSearchActivity && text.isEmpty()) {
         if (!FRemote.searchactivityUrl.isEmpty()) {
-            OpenWebAddress(FRemote.searchactivityUrl);
+            platform::OpenWebAddress(FRemote.searchactivityUrl);
             return;
         }
     }
@@ -434,7 +435,7 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     TWP_List& list = Sender->WPList();
     if (Click.Kind == THotClick::hcCell) {
         if (list.IsOEM()) {
-            OpenWebAddress(record->url);
+            platform::OpenWebAddress(record->url);
         } else if (list.IsLocal() || record->rtag.isEmpty()) {
             if (OpenViewerPage) {
                 OpenViewerPage(record);

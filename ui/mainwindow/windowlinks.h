@@ -7,7 +7,7 @@
 //   the requests to open the service's settings and feedback pages are
 //   remote/servicepages.h's SendOpenSet and SendOpenFeedback;
 // - the pop-up windows: the hint bubble, the partner web window, the hidden
-//   statistics page, and opening a web address in the user's browser.
+//   statistics page (web addresses open through platform::OpenWebAddress).
 //
 // The pop-up links are hooks (std::function members) that the pop-up windows
 // fill when they exist; an empty hook does what the comment says.
@@ -48,9 +48,5 @@ struct TWindowPopupLinks {
 
 // The process-wide pop-up links.
 [[nodiscard]] TWindowPopupLinks& WindowPopupLinks();
-
-// Opens an http or https address in the user's browser; other schemes are
-// refused (logged). False when nothing was opened.
-bool OpenWebAddress(const QString& url);
 
 } // namespace zarvelo
