@@ -16,6 +16,9 @@ packages=(
     xvfb xauth dbus dbus-x11 fonts-wqy-zenhei
     # desktop-background tests: gsettings with its schemas, extended attributes
     libglib2.0-bin gsettings-desktop-schemas attr
+    # the install test's validators of the desktop entry and the metainfo;
+    # dpkg-shlibdeps for the Debian package's dependencies
+    desktop-file-utils appstream dpkg-dev
     # formatting
     clang-format
     # shared compiler cache for the several build trees
