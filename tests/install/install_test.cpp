@@ -136,6 +136,11 @@ TEST_F(InstalledTree, ProgramsLandInTheProgramFolderAndTheirPlaces) {
         }
     }
 
+    for (const char* doc : {"man/man1/zarvelo-viewer.1.gz", "man/man1/catalogue-server.1.gz",
+                            "doc/zarvelo/changelog.gz"}) {
+        EXPECT_TRUE(QFileInfo(DataDir() + QLatin1String(doc)).isFile()) << doc;
+    }
+
     // bin/zarvelo-viewer is a relative link to the viewer in the program folder,
     // so the tree can move as a whole.
     const QFileInfo link(BinDir() + QStringLiteral("zarvelo-viewer"));
