@@ -2,8 +2,8 @@
 // checked as a user's system would see it. The installed viewer is started
 // through its link in bin/, on the offscreen platform, on a private session
 // bus, with a private home, against the installed catalogue-server: it must
-// take its program folder from the real file (skin found there) and start the
-// service program from that folder. A build without the service program gets
+// take its program folder from the real file (skin found there), start the
+// service program from that folder and reach the server its settings name. A build without the service program gets
 // the fake suite window installed as kvex_srv in its place.
 
 #include "app/suiteprotocol.h"
@@ -327,6 +327,10 @@ TEST_F(InstalledRun, ViewerThroughItsLinkFindsItsSkinAndStartsItsService) {
     EXPECT_TRUE(text.contains(QStringLiteral("starting the service ") + AppDir() +
                               QStringLiteral("kvex_srv")))
         << text.toStdString();
+
+    // It reached the configured server: the start-up report is logged there.
+    const QString reports = home_.root() + QStringLiteral("server/startup.log");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ReadFile(reports).isEmpty(); }, kStartMs));
 
     // The viewer's window answers on the bus, and closes on the suite's close.
     QDBusInterface window(ServiceName(suite::kClassViewer), Name(suite::kObjectPath),
