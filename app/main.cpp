@@ -5,5 +5,10 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The desktop finds the menu entry from these, however the program was
+    // started: the X11 window class (WM_CLASS) is the application name, the
+    // Wayland application id the desktop file name.
+    QApplication::setApplicationName(QStringLiteral("zarvelo-viewer"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.zarvelo.Viewer"));
     return zarvelo::RunViewer();
 }

@@ -19,9 +19,11 @@ namespace zarvelo::platform {
 namespace {
 std::optional<DesktopKind> KindOfName(const QString& name) {
     const QString n = name.trimmed().toLower();
+    // Pantheon's window manager draws the background from GNOME's keys.
     if (n == QLatin1String("gnome") || n == QLatin1String("gnome-classic") ||
         n == QLatin1String("gnome-flashback") || n == QLatin1String("unity") ||
-        n == QLatin1String("budgie") || n == QLatin1String("budgie-desktop")) {
+        n == QLatin1String("budgie") || n == QLatin1String("budgie-desktop") ||
+        n == QLatin1String("pantheon")) {
         return DesktopKind::Gnome;
     }
     if (n == QLatin1String("x-cinnamon") || n == QLatin1String("cinnamon")) {
@@ -49,9 +51,8 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
 // root window, where a root-window picture is never seen.
 bool PaintsOwnDesktop(const QString& name) {
     static const QStringList painters{
-        QStringLiteral("lxde"),          QStringLiteral("pantheon"), QStringLiteral("deepin"),
-        QStringLiteral("dde"),           QStringLiteral("trinity"),  QStringLiteral("tde"),
-        QStringLiteral("enlightenment"),
+        QStringLiteral("lxde"),    QStringLiteral("deepin"), QStringLiteral("dde"),
+        QStringLiteral("trinity"), QStringLiteral("tde"),    QStringLiteral("enlightenment"),
     };
     return painters.contains(name.trimmed().toLower());
 }

@@ -48,9 +48,9 @@ struct DesktopEnv {
 // root window (asked of the X server).
 [[nodiscard]] DesktopEnv CurrentDesktopEnv();
 // A sandbox uses the portal. Otherwise the first entry of the colon-separated
-// desktop list that is known decides; a desktop that paints its background
-// with a window of its own (LXDE, Pantheon, Deepin, Enlightenment, Trinity)
-// is not supported. With no known desktop: sway when SWAYSOCK is set (sway
+// desktop list that is known decides (Pantheon uses GNOME's keys); a desktop
+// that paints its background with a window of its own (LXDE, Deepin,
+// Enlightenment, Trinity) is not supported. With no known desktop: sway when SWAYSOCK is set (sway
 // sets no XDG_CURRENT_DESKTOP; a "wlroots" entry alone names no compositor);
 // the X11 root window when the session has an X display whose desktop no
 // window covers; else nothing is supported.

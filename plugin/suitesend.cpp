@@ -3,6 +3,7 @@
 #include "app/suiteprotocol.h"
 #include "plugin/modulepaths.h"
 #include "plugin/pluginlog.h"
+#include "plugin/serviceprogram.h"
 
 #include <dbus/dbus.h>
 
@@ -91,9 +92,9 @@ private:
 };
 
 void StartService() {
-    const std::string program = AppDir() + std::string(suite::kServiceProgram);
-    if (AppDir().empty() || access(program.c_str(), F_OK) != 0) {
-        return; // no service program next to the library: nothing happens
+    const std::string program = ServiceProgramPath(AppDir());
+    if (program.empty()) {
+        return; // no service program to start: nothing happens
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

@@ -1,5 +1,7 @@
 #include "settings/paths.h"
 
+#include "platform/debuglog.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -99,10 +101,19 @@ QString WallpaperFile() {
 void InitProgramPaths(const QString& programFile) {
     const QString file = (programFile.isEmpty() ? ExecutablePath() : programFile).trimmed();
     const QString dir = WithTrailingSlash(QFileInfo(file).absolutePath());
-    auto& s = State();
-    std::lock_guard guard(s.lock);
-    s.appDir = dir;
-    s.skinDir = dir + QStringLiteral("Skin/Default/");
+    const QString skinDir = dir + QStringLiteral("Skin/Default/");
+    {
+        auto& s = State();
+        std::lock_guard guard(s.lock);
+        s.appDir = dir;
+        s.skinDir = skinDir;
+    }
+    // An installed program is started through a link elsewhere: say where
+    // its files are looked for.
+    platform::DebugLog(QStringLiteral("program folder %1").arg(dir));
+    if (!QFileInfo(skinDir).isDir()) {
+        platform::DebugLog(QStringLiteral("skin folder %1 missing").arg(skinDir));
+    }
 }
 
 void InitDataPaths() {

@@ -34,7 +34,8 @@ namespace zarvelo {
 [[nodiscard]] QString WallpaperFile();
 
 // AppDir and SkinDir from the given program file, or from the running
-// executable when programFile is empty.
+// executable (its real file, links resolved) when programFile is empty.
+// Logs the program folder, and the skin folder when it is missing.
 void InitProgramPaths(const QString& programFile = QString());
 // DataDir and the files under it, from the environment as it is now.
 void InitDataPaths();

@@ -30,12 +30,12 @@ protected:
         dir_ = fs::temp_directory_path() /
                ("npkvex-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter_));
         fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::copy_file(ZV_NPKVEX_PATH, dir_ / "npkvex.so");
+        fs::create_directories(dir_ / LibraryFolder());
+        fs::copy_file(ZV_NPKVEX_PATH, dir_ / LibraryFolder() / "npkvex.so");
         ::setenv("ZV_FAKE_SUITE_LOG", Path("service.log").c_str(), 1);
         ASSERT_FALSE(HasChildProcess());
 
-        host_ = std::make_unique<NpapiHost>(Path("npkvex.so"));
+        host_ = std::make_unique<NpapiHost>((dir_ / LibraryFolder() / "npkvex.so").string());
         ASSERT_EQ(host_->Start(), NPERR_NO_ERROR);
         instance_ = host_->New("application/x-npkvex-WallpaperCtrl-plugin");
         object_ = host_->Scriptable(instance_);
@@ -50,6 +50,10 @@ protected:
     }
 
     [[nodiscard]] std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The library's folder under the test's folder: the folder itself, unless
+    // a case lays the files out as an installation does.
+    [[nodiscard]] virtual fs::path LibraryFolder() const { return "."; }
 
     // The fake program as kvex_srv next to the library.
     void InstallService() { fs::create_symlink(FakeSuiteWindowProgram(), dir_ / "kvex_srv"); }
@@ -180,6 +184,30 @@ TEST_F(KvexTest, NoServiceProgramNextToTheLibraryMeansNothingHappens) {
     EXPECT_TRUE(SetWP("12345", "vexa77").exceptions.empty());
     EXPECT_FALSE(HasChildProcess());
     EXPECT_EQ(log.Lines(), std::vector<std::string>{kCallLine});
+}
+
+// Laid out as installed: the library in the browsers' plug-in folder, the
+// service program in the program folder.
+class InstalledKvexTest : public KvexTest {
+protected:
+    [[nodiscard]] fs::path LibraryFolder() const override { return ZV_INSTALL_PLUGINDIR; }
+};
+
+TEST_F(InstalledKvexTest, InstalledLibraryStartsTheServiceFromTheProgramFolder) {
+    fs::create_directories(dir_ / ZV_INSTALL_APPDIR);
+    fs::create_symlink(FakeSuiteWindowProgram(), dir_ / ZV_INSTALL_APPDIR / "kvex_srv");
+    BusWatch bus;
+    ASSERT_FALSE(bus.HasOwner(kServiceWindow));
+
+    EXPECT_TRUE(SetWP("12345", "vexa77").exceptions.empty());
+    ASSERT_TRUE(bus.WaitForOwner(kServiceWindow));
+    const struct EndOnExit {
+        pid_t pid;
+        ~EndOnExit() { EndChild(pid); }
+    } service{bus.OwnerPid(kServiceWindow)};
+    EXPECT_GT(service.pid, 0);
+    EXPECT_TRUE(SetWP("777", "vexa77").exceptions.empty());
+    EXPECT_EQ(ReadLines(Path("service.log")), std::vector<std::string>{"33468 777 1 sent"});
 }
 
 struct OriginCase {

@@ -300,6 +300,8 @@ TEST(ChooseDesktopKind, FromTheSession) {
         {"ubuntu:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
         {"Budgie:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
         {"Unity", "x11", true, false, false, false, DesktopKind::Gnome},
+        // Pantheon's window manager reads GNOME's keys
+        {"Pantheon", "x11", true, false, false, true, DesktopKind::Gnome},
         {"X-Cinnamon", "x11", true, false, false, false, DesktopKind::Cinnamon},
         {"MATE", "x11", true, false, false, false, DesktopKind::Mate},
         {"XFCE", "x11", true, false, false, true, DesktopKind::Xfce},
@@ -320,7 +322,6 @@ TEST(ChooseDesktopKind, FromTheSession) {
         {"wlroots", "wayland", true, false, false, false, DesktopKind::Unknown},
         // desktops that paint their background in a window of their own
         {"LXDE", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Pantheon", "x11", true, false, false, false, DesktopKind::Unknown},
         {"Deepin", "x11", true, false, false, false, DesktopKind::Unknown},
         {"Enlightenment", "x11", true, false, false, false, DesktopKind::Unknown},
         {"TDE", "x11", true, false, false, false, DesktopKind::Unknown},

@@ -1,9 +1,12 @@
-// skin-gen: writes the default skin's pictures and cursors into a folder.
+// skin-gen: writes the default skin's pictures and cursors into a folder, or
+// the viewer's application icon as a hicolor icon tree.
 //
 //   skin-gen <folder>
+//   skin-gen --icons <folder> <icon name>
 //
 // Needs a Qt Gui application (fonts); run it on the offscreen platform when
 // there is no display (QT_QPA_PLATFORM=offscreen).
+#include "tools/skin-gen/appicon.h"
 #include "tools/skin-gen/skinpainter.h"
 
 #include <QGuiApplication>
@@ -13,11 +16,13 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     QTextStream err(stderr);
-    if (args.size() != 2) {
-        err << "usage: skin-gen <folder>\n";
+    const bool icons = args.size() == 4 && args.at(1) == QLatin1String("--icons");
+    if (args.size() != 2 && !icons) {
+        err << "usage: skin-gen <folder> | skin-gen --icons <folder> <icon name>\n";
         return 2;
     }
-    const QStringList failed = zarvelo::WriteDefaultSkin(args.at(1));
+    const QStringList failed = icons ? zarvelo::WriteAppIcons(args.at(2), args.at(3))
+                                     : zarvelo::WriteDefaultSkin(args.at(1));
     if (!failed.isEmpty()) {
         err << "skin-gen: could not write: " << failed.join(QStringLiteral(", ")) << '\n';
         return 1;
