@@ -28,6 +28,8 @@ public:
     void SetPicError(const QPixmap& picture) override { FBox->SetPicError(picture); }
     void SetEnableRefreshUI(bool on) override { FBox->SetEnableRefreshUI(on); }
     void SetItemHeight(int height) override { FBox->SetItemHeight(height); }
+    [[nodiscard]] int PageCount() const override { return FBox->PageCount(); }
+    void LoadPage(int index) override { FBox->LoadPage(index); }
     void SetVerScrollRes(const TDDUIScrollBarRes& skin) override { FBox->SetVerScrollRes(skin); }
 
 private:
