@@ -4,6 +4,11 @@
 //   "restore" for Restore(); with --tag T every line ends in " T".
 //
 //   fake-suite-window [--class NAME] [--caption TEXT] [--log FILE] [--tag T]
+//                     [--ini FILE --keys Section/Key,...]
+//
+// With --ini and --keys each message line ends with " Section/Key=value" for
+// every key, read from the INI file when the message arrives: a test sees
+// what the sender had written before it announced.
 //
 // The caption defaults to "Zarvelo", the class to TFrm_ZIR_Srv (so a copy
 // installed as kvex_srv next to the viewer is the service).
@@ -12,6 +17,7 @@
 // MSG_CLOSE_APP with the guard pair (after logging it). Exit code 2 when the
 // window cannot be registered (bus missing or name taken).
 #include "app/suiteprotocol.h"
+#include "platform/inifile.h"
 #include "platform/suitebus.h"
 
 #include <QCommandLineParser>
@@ -59,7 +65,12 @@ int main(int argc, char** argv) {
                                     QStringLiteral("FILE"));
     const QCommandLineOption tagOpt(QStringLiteral("tag"), QStringLiteral("text ending each line"),
                                     QStringLiteral("T"));
-    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt});
+    const QCommandLineOption iniOpt(QStringLiteral("ini"), QStringLiteral("INI file to read"),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(QStringLiteral("keys"),
+                                     QStringLiteral("Section/Key pairs read at each message"),
+                                     QStringLiteral("LIST"));
+    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt, iniOpt, keysOpt});
     parser.process(app);
 
     const QString className =
@@ -80,13 +91,25 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
+    const QString iniFile = parser.value(iniOpt);
+    const QStringList keys = parser.value(keysOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto onMessage = [&](quint32 msg, qint64 wParam, qint64 lParam, bool posted) {
-        AppendLine(logFile, QStringLiteral("%1 %2 %3 %4%5")
+        QString values;
+        if (!iniFile.isEmpty()) {
+            const platform::IniFile ini(iniFile);
+            for (const QString& key : keys) {
+                const QString section = key.section(QLatin1Char('/'), 0, 0);
+                const QString name = key.section(QLatin1Char('/'), 1);
+                values += QLatin1Char(' ') + key + QLatin1Char('=') +
+                          ini.readString(section, name, QString());
+            }
+        }
+        AppendLine(logFile, QStringLiteral("%1 %2 %3 %4%5%6")
                                 .arg(msg)
                                 .arg(wParam)
                                 .arg(lParam)
                                 .arg(posted ? QStringLiteral("posted") : QStringLiteral("sent"))
-                                .arg(tag));
+                                .arg(values, tag));
         if (msg == suite::MSG_CLOSE_APP && wParam == suite::CloseGuardW &&
             lParam == suite::CloseGuardL) {
             QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);

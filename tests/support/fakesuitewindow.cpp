@@ -118,6 +118,10 @@ bool FakeSuiteWindow::start() {
     if (!options_.tag.isEmpty()) {
         args << QStringLiteral("--tag") << options_.tag;
     }
+    if (!options_.iniFile.isEmpty()) {
+        args << QStringLiteral("--ini") << options_.iniFile << QStringLiteral("--keys")
+             << options_.iniKeys.join(QLatin1Char(','));
+    }
     process_.start(FakeSuiteWindowProgram(), args);
     if (!process_.waitForStarted(10000)) {
         return false;

@@ -55,6 +55,10 @@ public:
         QString caption = QStringLiteral("Zarvelo");
         QString logFile; // required
         QString tag;     // optional text ending each line
+        // Each line also shows these "Section/Key" values of iniFile as the
+        // file holds them when the message arrives.
+        QString iniFile;
+        QStringList iniKeys;
     };
     explicit FakeSuiteWindow(Options options);
     ~FakeSuiteWindow();

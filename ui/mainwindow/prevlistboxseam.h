@@ -29,7 +29,9 @@ public:
     void SetEnableRefreshUI(bool on) override { FBox->SetEnableRefreshUI(on); }
     void SetItemHeight(int height) override { FBox->SetItemHeight(height); }
     [[nodiscard]] int PageCount() const override { return FBox->PageCount(); }
-    void LoadPage(int index) override { FBox->LoadPage(index); }
+    // A page too far from the scroll position for the box to load: its
+    // records are still fetched (the viewer page steps into them).
+    void LoadPage(int index) override;
     void SetVerScrollRes(const TDDUIScrollBarRes& skin) override { FBox->SetVerScrollRes(skin); }
 
 private:
