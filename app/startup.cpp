@@ -5,18 +5,30 @@
 #include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
 #include "platform/namedmutex.h"
+#include "remote/remotetasks.h"
+#include "remote/serversettings.h"
+#include "remote/startupreport.h"
+#include "remote/toolbtn.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/screen.h"
 
 #include <QApplication>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace zarvelo {
 
 namespace {
+
+// How long start-up waits for the first reading of the server settings
+// before it makes the windows; values that come later are applied by the
+// main window when ServerSettingsEvents() tells it.
+constexpr std::chrono::milliseconds kFirstSettingsWait{300};
 
 // Undoes stage 1 when it goes out of scope.
 struct ProcessPreparation {
@@ -24,12 +36,22 @@ struct ProcessPreparation {
         InitProgramPaths();
         InitDataPaths();
         InitSettings();
-        // Later stages add here: the tool-button list and the server-supplied
-        // settings.
+        // The tool-button list and the server-supplied settings: the first
+        // reading runs on the refresh worker, never on this thread.
+        (void)ServerSettingsEvents(); // lives on the GUI thread
+        (void)ToolBtnList();
+        remote = std::make_unique<TRemoteTasks>();
+        remote->Start();
     }
-    ~ProcessPreparation() { FreeSettings(); }
+    ~ProcessPreparation() {
+        remote.reset(); // the refresh worker goes before what it writes
+        ToolBtnList().Clear();
+        FreeSettings();
+    }
     ProcessPreparation(const ProcessPreparation&) = delete;
     ProcessPreparation& operator=(const ProcessPreparation&) = delete;
+
+    std::unique_ptr<TRemoteTasks> remote;
 };
 
 // A long-lived pop-up window that stays hidden until its own code shows it.
@@ -57,6 +79,17 @@ int RunViewer() {
         return 0;
     }
 
+    // A short bound for the server settings: with a server that answers
+    // quickly they are in before the window is made, otherwise they follow.
+    if (!prepared.remote->WaitForFirstRead(kFirstSettingsWait)) {
+        platform::DebugLog(QStringLiteral("server settings not read yet; applied when they come"));
+    }
+
+    // The wallpaper workers need the screen's size; the cache folder is
+    // settled, so the leftovers of interrupted runs can go.
+    WatchPrimaryScreen();
+    SweepCacheFolders();
+
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
     // The four long-lived windows, then their links: the colour pop-up's
@@ -68,6 +101,8 @@ int RunViewer() {
     mainWindow.SetColors(colors.get());
     QObject::connect(&mainWindow, &MainWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    // The start-up report goes out on a worker; nothing waits for it.
+    StartStartupReport(QStringLiteral("Zarvelo"));
     mainWindow.show();
     return QApplication::exec();
 }

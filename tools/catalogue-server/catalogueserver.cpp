@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <httplib.h>
@@ -115,6 +116,8 @@ struct CatalogueServer::Impl {
     void servePicture(Response& res, const ServerWallpaper& w, const SizeCode& code);
     void appendLog(const QString& fileName, const QString& line);
     [[nodiscard]] const FaultRule* fault(const std::string& path, FaultRule::Kind kind) const;
+    void countRequest(const Request& req);
+    bool serveConfigFile(const Request& req, Response& res) const;
 
     ServerOptions opt;
     ServerCatalogue catalogue;
@@ -127,6 +130,8 @@ struct CatalogueServer::Impl {
     std::atomic<bool> listenReturned{false};
     int port = 0;
     std::mutex logMutex;
+    mutable std::mutex countMutex;
+    std::map<std::pair<std::string, std::string>, int> requestCounts;
 };
 
 bool CatalogueServer::Impl::prepare(QString* error) {
@@ -262,9 +267,37 @@ const FaultRule* CatalogueServer::Impl::fault(const std::string& path, FaultRule
     return nullptr;
 }
 
+void CatalogueServer::Impl::countRequest(const Request& req) {
+    const std::lock_guard lock(countMutex);
+    ++requestCounts[{req.method, req.path}];
+}
+
+// A file of the configuration folder for this path: only paths of letters,
+// digits and "._-" segments (no "." or ".." segment) are looked up.
+bool CatalogueServer::Impl::serveConfigFile(const Request& req, Response& res) const {
+    if (opt.configDir.isEmpty() || (req.method != "GET" && req.method != "HEAD")) {
+        return false;
+    }
+    const QString path = QString::fromStdString(req.path);
+    static const QRegularExpression kSafe(QStringLiteral("^(/[A-Za-z0-9_-][A-Za-z0-9._-]*)+$"));
+    if (!kSafe.match(path).hasMatch() || path.contains(QLatin1String("/."))) {
+        return false;
+    }
+    QFile file(opt.configDir + path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    const char* type = path.endsWith(QLatin1String(".png")) ? "image/png" : kText;
+    res.set_content(bytes.constData(), std::size_t(bytes.size()), type);
+    res.set_header("Last-Modified", HttpDate(file.fileTime(QFileDevice::FileModificationTime)));
+    return true;
+}
+
 void CatalogueServer::Impl::routes() {
     using Kind = FaultRule::Kind;
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
+        countRequest(req);
         Sleep(opt.latencyMs);
         if (fault(req.path, Kind::Error) != nullptr) {
             res.status = 500;
@@ -273,6 +306,9 @@ void CatalogueServer::Impl::routes() {
         }
         if (fault(req.path, Kind::Slow) != nullptr) {
             Sleep(opt.slowMs);
+        }
+        if (serveConfigFile(req, res)) {
+            return httplib::Server::HandlerResponse::Handled;
         }
         return httplib::Server::HandlerResponse::Unhandled;
     });
@@ -487,6 +523,12 @@ const PictureStore& CatalogueServer::pictures() const {
 
 const ServerOptions& CatalogueServer::options() const {
     return d_->opt;
+}
+
+int CatalogueServer::requestCount(const std::string& method, const std::string& path) const {
+    const std::lock_guard lock(d_->countMutex);
+    const auto it = d_->requestCounts.find({method, path});
+    return it == d_->requestCounts.end() ? 0 : it->second;
 }
 
 } // namespace zarvelo::server

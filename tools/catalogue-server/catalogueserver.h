@@ -40,6 +40,11 @@ struct ServerOptions {
     quint64 seed = 20261212;
     std::vector<FaultRule> faults;
     int slowMs = 3000;
+    // Files here answer GET and HEAD of the same path in place of the
+    // generated answers ("<configDir>/set/wpsets.html" answers
+    // "/set/wpsets.html"), read anew on each request, with their
+    // modification time as Last-Modified.
+    QString configDir;
     int threads = 8;
 };
 
@@ -67,6 +72,8 @@ public:
     [[nodiscard]] const ServerCatalogue& catalogue() const;
     [[nodiscard]] const PictureStore& pictures() const;
     [[nodiscard]] const ServerOptions& options() const;
+    // Requests received so far with this method and path (query dropped).
+    [[nodiscard]] int requestCount(const std::string& method, const std::string& path) const;
 
 private:
     struct Impl;

@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Worker threads (default 8)."),
                                      QStringLiteral("N"), QStringLiteral("8"));
-    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads});
+    const QCommandLineOption config(
+        QStringLiteral("config"),
+        QStringLiteral("Serve files of this folder in place of the generated configuration pages "
+                       "and skin files (DIR/set/wpsets.html answers /set/wpsets.html)."),
+        QStringLiteral("DIR"));
+    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config});
     parser.process(app);
 
     zarvelo::server::ServerOptions options;
@@ -96,6 +101,7 @@ int main(int argc, char** argv) {
                           : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                 QStringLiteral("/zarvelo-catalogue-server");
     options.picturesDir = parser.value(pictures);
+    options.configDir = parser.value(config);
 
     zarvelo::server::CatalogueServer server(options);
     QString error;

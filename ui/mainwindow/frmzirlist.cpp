@@ -5,6 +5,8 @@
 #include "catalogue/catalogueurls.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
+#include "remote/serversettings.h"
+#include "remote/servicepages.h"
 #include "settings/paths.h"
 #include "settings/servers.h"
 #include "settings/settings.h"
@@ -151,13 +153,12 @@ void TFrm_ZIR_List::FormCreate() {
     DDBtn_CTopClick(DDBtn_CNew);
     // 9. The category bar: "推荐" and "颜色" now, the categories on arrival.
     BuildCategoryBar();
-    // 10. Promotion link and search hint.
-    if (FRemote.isActivity) {
-        DDLbl_Ads->SetCaption(OneLineText(FRemote.activityText));
-    } else {
-        DDLbl_Ads->hide();
-    }
+    // 10. Promotion link and search hint, again whenever the server values
+    // change (they may arrive after the window was made).
     DDEdt_Dl->SetText(SearchHintText());
+    ApplyRemoteValues(FRemote);
+    connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
+            [this] { ApplyRemoteValues(WindowRemoteValues()); });
     // 12.
     wpPrevLst->Widget()->setFocus();
     ActiveListBox = wpPrevLst;
@@ -403,6 +404,19 @@ void TFrm_ZIR_List::CreateListBoxes() {
         ListHotBtnClick(s, c);
     };
     wpLocalLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneAll.png")));
+}
+
+void TFrm_ZIR_List::ApplyRemoteValues(const TWindowRemoteValues& values) {
+    const QString oldHint = SearchHintText();
+    FRemote = values;
+    DDLbl_Ads->SetCaption(OneLineText(FRemote.activityText));
+    DDLbl_Ads->setVisible(FRemote.isActivity);
+    if (!DDEdt_Dl->LineEdit()->hasFocus() && DDEdt_Dl->Text() == oldHint) {
+        DDEdt_Dl->SetText(SearchHintText());
+    }
+    if (DDBk_Main->ActivePageIndex() == 0) {
+        DDBtn_Tab_OEM->setVisible(OemTabWanted());
+    }
 }
 
 bool TFrm_ZIR_List::OemTabWanted() const {

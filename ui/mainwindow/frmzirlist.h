@@ -236,6 +236,8 @@ private:
     // Steps 2, 3 and 5 of a catalogue list change: the bar button of the id.
     void SelectCategoryButtonFor(qint32 AClassId);
     [[nodiscard]] const TCateinfo* CategoryOfButton(const TDDUIWidget* button) const;
+    // Takes the server-supplied values: promotion link, search hint, OEM tab.
+    void ApplyRemoteValues(const TWindowRemoteValues& values);
     [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
                                                   const QString& caption, qint64 tag);
     void ShowMessageBox(const QString& text, bool information);

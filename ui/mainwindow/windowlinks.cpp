@@ -1,36 +1,22 @@
 #include "ui/mainwindow/windowlinks.h"
 
-#include "app/suitemessaging.h"
-#include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
-#include "platform/suitebus.h"
+#include "remote/serversettings.h"
 
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace zarvelo {
 
-namespace {
-void PostToService(quint32 msg) {
-    EnsureServiceRunning();
-    if (!platform::TheSuiteBus().postMessage(platform::SuiteText(suite::kClassService),
-                                             platform::SuiteText(suite::kCaption), msg, 0, 0)) {
-        platform::DebugLog(
-            QStringLiteral("page request %1: the service's window is missing").arg(msg));
-    }
-}
-} // namespace
-
 TWindowRemoteValues WindowRemoteValues() {
-    return {};
-}
-
-void SendOpenSet() {
-    PostToService(suite::MSG_OPEN_SETTINGS_PAGE);
-}
-
-void SendOpenFeedback() {
-    PostToService(suite::MSG_OPEN_FEEDBACK_PAGE);
+    const TServerSettings s = ServerSettings();
+    return {s.wpSet.isActivity,
+            s.wpSet.activityText,
+            s.wpSet.activityUrl,
+            s.wpSet.isSearchActivity,
+            s.wpSet.searchActivityText,
+            s.wpSet.searchActivityUrl,
+            s.oemUrlBig};
 }
 
 TWindowPopupLinks& WindowPopupLinks() {

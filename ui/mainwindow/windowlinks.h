@@ -3,8 +3,9 @@
 // The main window's links to the parts built beside it, each in one place:
 //
 // - the server-supplied values the window shows (promotion link, search hint,
-//   partner page): their start values until the server settings are read;
-// - the requests to the service to open its settings and feedback pages;
+//   partner page), taken from the server settings (remote/serversettings.h);
+//   the requests to open the service's settings and feedback pages are
+//   remote/servicepages.h's SendOpenSet and SendOpenFeedback;
 // - the pop-up windows: the hint bubble, the partner web window, the hidden
 //   statistics page, and opening a web address in the user's browser.
 //
@@ -33,11 +34,6 @@ struct TWindowRemoteValues {
 
 // The server-supplied values of section "AList" and the partner page address.
 [[nodiscard]] TWindowRemoteValues WindowRemoteValues();
-
-// Asks the suite's service to open its settings / feedback page (the service
-// is started first when its window is missing).
-void SendOpenSet();
-void SendOpenFeedback();
 
 struct TWindowPopupLinks {
     // Closes the hint bubble when it exists (empty: nothing).

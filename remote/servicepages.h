@@ -1,0 +1,62 @@
+#pragma once
+
+// Asking the suite's background service to open its settings or feedback
+// page: MSG_OPEN_SETTINGS_PAGE / MSG_OPEN_FEEDBACK_PAGE (both parameters 0)
+// is posted to the service window (class TFrm_ZIR_Srv, caption "Zarvelo").
+// When that window is missing, the service program AppDir() + "kvex_srv" is
+// started and the request waits for the window to appear: a timer looks for
+// it every poll interval, for at most the wait bound (a few seconds, so that
+// a slow start is not missed), then posts the message or gives the request
+// up (logged). The GUI thread is never blocked and no event loop is nested.
+//
+// Thread contract: GUI thread only (the thread of the suite bus); the
+// request object lives on that thread until it is done and then deletes
+// itself.
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+class QTimer;
+
+namespace zarvelo {
+
+struct TServicePageOptions {
+    QString program;                         // empty: AppDir() + "kvex_srv"
+    std::chrono::milliseconds bound{5000};   // how long to wait for the window
+    std::chrono::milliseconds interval{100}; // how often to look
+};
+
+// How a request ended, for callers that want to know (tests).
+enum class TServicePageOutcome { Posted, NotStarted, GaveUp };
+using TServicePageDone = std::function<void(TServicePageOutcome)>;
+
+class TServicePageRequest : public QObject {
+    Q_OBJECT
+
+public:
+    TServicePageRequest(quint32 message, TServicePageOptions options, TServicePageDone done,
+                        QObject* parent);
+
+    // Posts at once when the window exists, else starts the service and the
+    // timer. The object deletes itself when the request is done.
+    void Run();
+
+private:
+    void Look();
+    void Finish(TServicePageOutcome outcome);
+
+    quint32 message_;
+    TServicePageOptions options_;
+    TServicePageDone done_;
+    QTimer* timer_ = nullptr;
+    std::chrono::steady_clock::time_point deadline_;
+};
+
+// The settings / feedback buttons of the main window.
+void SendOpenSet(TServicePageOptions options = {}, TServicePageDone done = {});
+void SendOpenFeedback(TServicePageOptions options = {}, TServicePageDone done = {});
+
+} // namespace zarvelo

@@ -1,0 +1,109 @@
+#include "remote/srvskin.h"
+
+#include "net/http.h"
+#include "net/webcache.h"
+#include "platform/debuglog.h"
+#include "platform/filetimes.h"
+#include "platform/inisnapshot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace zarvelo {
+
+namespace {
+
+void Log(const QString& line) {
+    platform::DebugLog(QStringLiteral("server skin: ") + line);
+}
+
+// A server text fit for a log line: control characters as \xNN.
+QString Printable(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        out += c.category() == QChar::Other_Control
+                   ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'))
+                   : QString(c);
+    }
+    return out;
+}
+
+bool NeedsDownload(const QString& url, const QString& local) {
+    const std::optional<QDateTime> localTime = platform::FileLastWriteTime(local);
+    if (!localTime) {
+        return true;
+    }
+    const QDateTime serverTime = DocumentDateTime(HttpHeadText(url));
+    return serverTime.isValid() && *localTime < serverTime;
+}
+
+} // namespace
+
+bool IsSkinFileName(const QString& name) {
+    if (name.isEmpty() || name.contains(QLatin1String(".."))) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') ||
+            c.category() == QChar::Other_Control) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir) {
+    TSkinPass pass;
+    const QString description = GetCachedFile(descriptionUrl);
+    if (description.isEmpty() || !QFileInfo::exists(description)) {
+        return pass;
+    }
+    pass.description = true;
+    if (!QDir().mkpath(skinDir)) {
+        Log(QStringLiteral("cannot create %1").arg(skinDir));
+    }
+    const platform::IniSnapshot ini(description);
+    const QString skinUrlKey = QStringLiteral("skin_url");
+    int looked = 0;
+    for (const QString& section : ini.sections()) {
+        const std::optional<QString> url = ini.value(section, skinUrlKey);
+        if (!url || url->isEmpty()) {
+            continue;
+        }
+        if (++looked > kMaxSkinSections) {
+            ++pass.skipped;
+            continue;
+        }
+        const QString name =
+            ini.value(section, QStringLiteral("cid"))
+                .value_or(ini.readString(section, QStringLiteral("filename"), QString()));
+        if (!IsSkinFileName(name)) {
+            Log(QStringLiteral("section [%1]: name \"%2\" is not a file name; skipped")
+                    .arg(Printable(section), Printable(name)));
+            ++pass.skipped;
+            continue;
+        }
+        const QString local = skinDir + name + QStringLiteral(".pg");
+        if (pass.failed || !NeedsDownload(*url, local)) {
+            continue;
+        }
+        if (!HttpGetFile(*url, local)) {
+            Log(QStringLiteral("download of %1 failed; the description is fetched anew").arg(*url));
+            pass.failed = true;
+        } else if (QFileInfo::exists(local)) {
+            ++pass.downloaded;
+        }
+    }
+    if (looked > kMaxSkinSections) {
+        Log(QStringLiteral("%1 skin files listed; only the first %2 are looked at")
+                .arg(looked)
+                .arg(kMaxSkinSections));
+    }
+    if (pass.failed && !QFile::remove(description)) {
+        Log(QStringLiteral("cannot delete %1").arg(description));
+    }
+    return pass;
+}
+
+} // namespace zarvelo

@@ -1,0 +1,40 @@
+#pragma once
+
+// The server skin: the skin description (an INI text at the Url_Srv_Skin
+// address) lists one skin file per section: "skin_url" the file's address
+// (a section without it is skipped), "cid" or else "filename" its local base
+// name. The file is kept as <skin folder><name>.pg.
+//
+// One pass (DlSrvSkinPass) fetches the description through the web cache
+// and brings each file up to date: a file that exists is downloaded again
+// only when the server's document time (HEAD) is later than the file's
+// last-write time. The first download that fails at the transport level
+// stops the downloads of the pass and deletes the description file, so the
+// next pass fetches it anew. Names are single file names: a name with '/',
+// '\', "..", or a control character, or an empty one, is skipped and
+// logged. A pass looks at no more than kMaxSkinSections sections (the rest
+// are logged and left); each file is bounded by the picture cap of the HTTP
+// layer.
+//
+// Thread contract: any thread; blocking.
+
+#include <QString>
+
+namespace zarvelo {
+
+inline constexpr int kMaxSkinSections = 512;
+
+struct TSkinPass {
+    bool description = false; // the description was there to be read
+    int downloaded = 0;       // files fetched (a 2xx answer wrote the file)
+    int skipped = 0;          // sections left out for a bad name or the cap
+    bool failed = false;      // a transport failure stopped the downloads
+};
+
+// Whether name may become a file name in the skin folder.
+[[nodiscard]] bool IsSkinFileName(const QString& name);
+
+// One pass for this description address into this folder (ends in '/').
+TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir);
+
+} // namespace zarvelo
