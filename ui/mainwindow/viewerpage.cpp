@@ -359,6 +359,10 @@ void TViewerPage::ShowJob() {
     if (record == nullptr) {
         return;
     }
+    // The favourite look follows the record files (local records carry no
+    // flags). Read here, on the GUI thread where the flags are also set, so
+    // a read cannot undo a click of the favourite button.
+    record->Loaded();
     const TTarget target = CurrentTarget();
     const QSize box(ViewerBoxWidth, ViewerBoxHeight);
     // A prefetched viewer picture is shown at once.

@@ -78,8 +78,6 @@ void TViewerPictures::Fetch(const TWP_UnitPtr& record, TWPFileKind kind, QSize b
         waiters.push_back(std::move(done));
     }
     FPool.start([this, record, kind, box, key] {
-        // The flags decide the favourite look; local records carry none.
-        record->Loaded();
         QImage picture;
         QString file;
         if (GetWPFile(*record, file, kind) &&

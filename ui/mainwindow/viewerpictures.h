@@ -43,8 +43,7 @@ public:
     TViewerPictures& operator=(const TViewerPictures&) = delete;
 
     // Obtains the record's picture of that kind fitted into the box; `done`
-    // runs on the GUI thread once it is there (or failed). Before the
-    // picture is read the record's flags are refreshed from the record files.
+    // runs on the GUI thread once it is there (or failed).
     void Fetch(const TWP_UnitPtr& record, TWPFileKind kind, QSize box, TDone done);
     // Fetch for the cache only (the viewer picture of a neighbour).
     void Prefetch(const TWP_UnitPtr& record, TWPFileKind kind, QSize box);
