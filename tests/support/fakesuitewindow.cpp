@@ -118,9 +118,9 @@ bool FakeSuiteWindow::start() {
     if (!options_.tag.isEmpty()) {
         args << QStringLiteral("--tag") << options_.tag;
     }
-    if (!options_.iniFile.isEmpty()) {
-        args << QStringLiteral("--ini") << options_.iniFile << QStringLiteral("--keys")
-             << options_.iniKeys.join(QLatin1Char(','));
+    if (!iniFile_.isEmpty()) {
+        args << QStringLiteral("--ini") << iniFile_ << QStringLiteral("--keys")
+             << iniKeys_.join(QLatin1Char(','));
     }
     process_.start(FakeSuiteWindowProgram(), args);
     if (!process_.waitForStarted(10000)) {

@@ -55,16 +55,18 @@ public:
         QString caption = QStringLiteral("Zarvelo");
         QString logFile; // required
         QString tag;     // optional text ending each line
-        // Each line also shows these "Section/Key" values of iniFile as the
-        // file holds them when the message arrives.
-        QString iniFile;
-        QStringList iniKeys;
     };
     explicit FakeSuiteWindow(Options options);
     ~FakeSuiteWindow();
     FakeSuiteWindow(const FakeSuiteWindow&) = delete;
     FakeSuiteWindow& operator=(const FakeSuiteWindow&) = delete;
 
+    // Before start: each line also shows these "Section/Key" values of the
+    // INI file as the file holds them when the message arrives.
+    void watchIni(const QString& iniFile, const QStringList& keys) {
+        iniFile_ = iniFile;
+        iniKeys_ = keys;
+    }
     // Starts the program and waits until its window exists.
     [[nodiscard]] bool start();
     // SIGTERM and wait for the end (SIGKILL after a while).
@@ -77,6 +79,8 @@ public:
 
 private:
     Options options_;
+    QString iniFile_;
+    QStringList iniKeys_;
     QProcess process_;
 };
 

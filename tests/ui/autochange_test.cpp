@@ -48,11 +48,10 @@ protected:
         }
         test::FakeSuiteWindow::Options options;
         options.logFile = home_.root() + QStringLiteral("service.log");
-        options.iniFile = ConfigFile();
-        options.iniKeys =
-            QStringList{QStringLiteral("Main/AutoChange"), QStringLiteral("Main/AutoInterval"),
-                        QStringLiteral("AutoList/id0"), QStringLiteral("AutoList/Tags0")};
         service_ = std::make_unique<test::FakeSuiteWindow>(options);
+        service_->watchIni(ConfigFile(),
+                           {QStringLiteral("Main/AutoChange"), QStringLiteral("Main/AutoInterval"),
+                            QStringLiteral("AutoList/id0"), QStringLiteral("AutoList/Tags0")});
         ASSERT_TRUE(service_->start());
     }
     void TearDown() override {
