@@ -5,11 +5,16 @@
 //
 //   fake-suite-window [--class NAME] [--caption TEXT] [--log FILE] [--tag T]
 //                     [--echo CLASS] [--send-timeout MS]
+//                     [--ini FILE --keys Section/Key,...]
 //
 // With --echo, a sibling that answers back: while it handles a sent message
 // it sends the same message to the window of class CLASS with its caption and
 // waits for that answer (at most --send-timeout ms, default 60000) before it
 // answers, then logs "echo <msg> ok" or "echo <msg> failed".
+//
+// With --ini and --keys each message line ends with " Section/Key=value" for
+// every key, read from the INI file when the message arrives: a test sees
+// what the sender had written before it announced.
 //
 // The caption defaults to "Zarvelo", the class to TFrm_ZIR_Srv (so a copy
 // installed as kvex_srv next to the viewer is the service).
@@ -18,6 +23,7 @@
 // MSG_CLOSE_APP with the guard pair (after logging it). Exit code 2 when the
 // window cannot be registered (bus missing or name taken).
 #include "app/suiteprotocol.h"
+#include "platform/inifile.h"
 #include "platform/suitebus.h"
 
 #include <QCommandLineParser>
@@ -72,7 +78,12 @@ int main(int argc, char** argv) {
     const QCommandLineOption timeoutOpt(QStringLiteral("send-timeout"),
                                         QStringLiteral("longest wait for an answer, in ms"),
                                         QStringLiteral("MS"), QStringLiteral("60000"));
-    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt, echoOpt, timeoutOpt});
+    const QCommandLineOption iniOpt(QStringLiteral("ini"), QStringLiteral("INI file to read"),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption keysOpt(QStringLiteral("keys"),
+                                     QStringLiteral("Section/Key pairs read at each message"),
+                                     QStringLiteral("LIST"));
+    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt, echoOpt, timeoutOpt, iniOpt, keysOpt});
     parser.process(app);
 
     const QString className =
@@ -97,13 +108,25 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
 
+    const QString iniFile = parser.value(iniOpt);
+    const QStringList keys = parser.value(keysOpt).split(QLatin1Char(','), Qt::SkipEmptyParts);
     auto onMessage = [&](quint32 msg, qint64 wParam, qint64 lParam, bool posted) {
-        AppendLine(logFile, QStringLiteral("%1 %2 %3 %4%5")
+        QString values;
+        if (!iniFile.isEmpty()) {
+            const platform::IniFile ini(iniFile);
+            for (const QString& key : keys) {
+                const QString section = key.section(QLatin1Char('/'), 0, 0);
+                const QString name = key.section(QLatin1Char('/'), 1);
+                values += QLatin1Char(' ') + key + QLatin1Char('=') +
+                          ini.readString(section, name, QString());
+            }
+        }
+        AppendLine(logFile, QStringLiteral("%1 %2 %3 %4%5%6")
                                 .arg(msg)
                                 .arg(wParam)
                                 .arg(lParam)
                                 .arg(posted ? QStringLiteral("posted") : QStringLiteral("sent"))
-                                .arg(tag));
+                                .arg(values, tag));
         if (!posted && !echoClass.isEmpty()) {
             const bool answered =
                 platform::TheSuiteBus().sendMessage(echoClass, caption, msg, wParam, lParam);

@@ -129,6 +129,10 @@ bool FakeSuiteWindow::start() {
         args << QStringLiteral("--tag") << options_.tag;
     }
     args << extraArgs_;
+    if (!iniFile_.isEmpty()) {
+        args << QStringLiteral("--ini") << iniFile_ << QStringLiteral("--keys")
+             << iniKeys_.join(QLatin1Char(','));
+    }
     process_.start(FakeSuiteWindowProgram(), args);
     if (!process_.waitForStarted(10000)) {
         return false;

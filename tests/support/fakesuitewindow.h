@@ -68,6 +68,12 @@ public:
     // Before start: each sent message is sent on to the window of this class
     // (the fake's --echo), waiting at most sendTimeoutMs for its answer.
     void setEcho(const QString& className, int sendTimeoutMs);
+    // Before start: each line also shows these "Section/Key" values of the
+    // INI file as the file holds them when the message arrives.
+    void watchIni(const QString& iniFile, const QStringList& keys) {
+        iniFile_ = iniFile;
+        iniKeys_ = keys;
+    }
     // Starts the program and waits until its window exists.
     [[nodiscard]] bool start();
     // SIGTERM and wait for the end (SIGKILL after a while).
@@ -81,6 +87,8 @@ public:
 private:
     Options options_;
     QStringList extraArgs_;
+    QString iniFile_;
+    QStringList iniKeys_;
     QProcess process_;
 };
 

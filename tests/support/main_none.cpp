@@ -1,10 +1,9 @@
 // Test entry: GoogleTest with no Qt application object alive for the run.
 
-
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    
+
     return RUN_ALL_TESTS();
 }

@@ -12,8 +12,11 @@ struct EnvVar {
     const char* sub;
 };
 constexpr EnvVar kVars[] = {
-    {"HOME", "home"},          {"XDG_DATA_HOME", "data"},     {"XDG_CACHE_HOME", "cache"},
-    {"XDG_CONFIG_HOME", "config"}, {"XDG_RUNTIME_DIR", "runtime"},
+    {"HOME", "home"},
+    {"XDG_DATA_HOME", "data"},
+    {"XDG_CACHE_HOME", "cache"},
+    {"XDG_CONFIG_HOME", "config"},
+    {"XDG_RUNTIME_DIR", "runtime"},
 };
 } // namespace
 
@@ -27,10 +30,9 @@ TempHome::TempHome() {
         QDir().mkpath(path);
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                         QFileDevice::ExeOwner);
-        saved_.emplace_back(QByteArray(v.name),
-                            qEnvironmentVariableIsSet(v.name)
-                                ? std::optional<QByteArray>(qgetenv(v.name))
-                                : std::nullopt);
+        saved_.emplace_back(QByteArray(v.name), qEnvironmentVariableIsSet(v.name)
+                                                    ? std::optional<QByteArray>(qgetenv(v.name))
+                                                    : std::nullopt);
         qputenv(v.name, QFile::encodeName(path));
     }
 }
@@ -45,7 +47,9 @@ TempHome::~TempHome() {
     }
 }
 
-QString TempHome::root() const { return dir_.path() + QLatin1Char('/'); }
+QString TempHome::root() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());

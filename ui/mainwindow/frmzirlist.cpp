@@ -11,7 +11,9 @@
 #include "settings/paths.h"
 #include "settings/servers.h"
 #include "settings/settings.h"
+#include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
@@ -98,6 +100,16 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
         ShowMessageBox(text, information);
     };
     FormCreate();
+    // The viewer page and the automatic-change controls, built beside the
+    // window; the start-up task that refreshes the controls is still queued.
+    FAutoChange = new TAutoChangeControls(*this);
+    FViewerPage = new TViewerPage(*this, [this](qint32 id, const QString& text) {
+        return FAutoChange->GetListDisplayName(id, text);
+    });
+    OpenViewerPage = [this](const TWP_UnitPtr& record) { FViewerPage->Open(record); };
+    ViewerChange = [this](int step) { FViewerPage->ViewerChange(step); };
+    RefreshAutoChangeControls = [this] { FAutoChange->RefreshAutoChangeControls(); };
+    FollowAutoChange = [this](const TWP_List& list) { FAutoChange->FollowAutoChange(list); };
 }
 
 TFrm_ZIR_List::~TFrm_ZIR_List() {

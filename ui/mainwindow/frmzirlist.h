@@ -50,7 +50,9 @@
 
 namespace zarvelo {
 
+class TAutoChangeControls;
 class TFrm_ZIR_Colors;
+class TViewerPage;
 
 class TFrm_ZIR_List : public QWidget {
     Q_OBJECT
@@ -153,6 +155,11 @@ public:
     // the check-box follow rule for a list.
     std::function<void()> RefreshAutoChangeControls;
     std::function<void(const TWP_List& list)> FollowAutoChange;
+    // The parts that fill those hooks (children of the window).
+    [[nodiscard]] TViewerPage* ViewerPage() const { return FViewerPage; }
+    [[nodiscard]] TAutoChangeControls* AutoChangeControls() const { return FAutoChange; }
+    // Whether the partner tab is offered (OEM name and partner page address).
+    [[nodiscard]] bool OemTabWanted() const;
 
     // Handlers (public so that tests and the keyboard can drive them).
     void DDBtn_Tab_WPSelect(TDDUIWidget* Sender);
@@ -229,7 +236,6 @@ private:
     // Steps 2, 3 and 5 of a catalogue list change: the bar button of the id.
     void SelectCategoryButtonFor(qint32 AClassId);
     [[nodiscard]] const TCateinfo* CategoryOfButton(const TDDUIWidget* button) const;
-    [[nodiscard]] bool OemTabWanted() const;
     // Takes the server-supplied values: promotion link, search hint, OEM tab.
     void ApplyRemoteValues(const TWindowRemoteValues& values);
     [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
@@ -255,6 +261,8 @@ private:
     bool FStatisticsLoaded = false;
     quint64 FCountsGeneration = 0;
     TWindowRemoteValues FRemote;
+    TViewerPage* FViewerPage = nullptr;
+    TAutoChangeControls* FAutoChange = nullptr;
 };
 
 } // namespace zarvelo

@@ -57,6 +57,10 @@ public:
     // on top of them).
     virtual void SetEnableRefreshUI(bool on) = 0;
     virtual void SetItemHeight(int height) = 0;
+    // The number of pages and loading one (records and thumbnails; refused
+    // for a page far from the scroll position).
+    [[nodiscard]] virtual int PageCount() const = 0;
+    virtual void LoadPage(int index) = 0;
     virtual void SetVerScrollRes(const TDDUIScrollBarRes& skin) = 0;
 };
 

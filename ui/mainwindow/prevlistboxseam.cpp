@@ -34,4 +34,15 @@ TPrevListBoxSeam::TPrevListBoxSeam(QWidget* parent, std::shared_ptr<TWP_List> li
     });
 }
 
+void TPrevListBoxSeam::LoadPage(int index) {
+    const TWP_PrevPage* page = FBox->Pages(index);
+    if (page != nullptr && FBox->IsPageOutOfView(page)) {
+        const std::shared_ptr<TWP_List> list = FBox->WPList();
+        const int count = FBox->PageItemCount();
+        FBox->Loader().RunListJob([list, index, count] { list->LoadList(index, count); }, [] {});
+        return;
+    }
+    FBox->LoadPage(index);
+}
+
 } // namespace zarvelo

@@ -28,6 +28,10 @@ public:
     void SetPicError(const QPixmap& picture) override { FBox->SetPicError(picture); }
     void SetEnableRefreshUI(bool on) override { FBox->SetEnableRefreshUI(on); }
     void SetItemHeight(int height) override { FBox->SetItemHeight(height); }
+    [[nodiscard]] int PageCount() const override { return FBox->PageCount(); }
+    // A page too far from the scroll position for the box to load: its
+    // records are still fetched (the viewer page steps into them).
+    void LoadPage(int index) override;
     void SetVerScrollRes(const TDDUIScrollBarRes& skin) override { FBox->SetVerScrollRes(skin); }
 
 private:
