@@ -1,7 +1,9 @@
 #include "app/popuplinks.h"
 
 #include "ui/frmhints.h"
+#include "ui/frminfohint.h"
 #include "ui/mainwindow/frmzirlist.h"
+#include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowlinks.h"
 #include "ui/web/frmwboem.h"
 #include "ui/web/statsbrowser.h"
@@ -11,8 +13,14 @@
 namespace zarvelo {
 
 TWindowPopUps::TWindowPopUps(TFrm_ZIR_List& window)
-    : FWindow(window), FHints(new TFrm_ZIR_Hints(&window)) {
+    : FWindow(window), FHints(new TFrm_ZIR_Hints(&window)),
+      FInfoHint(new TFrm_ZIR_InfoHint(&window)) {
     FHints->Controler = window.DDBtn_CColor;
+    if (TViewerPage* page = window.ViewerPage()) {
+        page->InfoPopup = [this](bool show, TDDUIButton& info, const TWP_UnitPtr& record) {
+            ShowInfoPopup(show, info, FInfoHint, record, &FWindow);
+        };
+    }
 
     TWindowPopupLinks& links = WindowPopupLinks();
     links.CloseHintBubble = [this] {
@@ -42,6 +50,9 @@ TWindowPopUps::TWindowPopUps(TFrm_ZIR_List& window)
 }
 
 TWindowPopUps::~TWindowPopUps() {
+    if (TViewerPage* page = FWindow.ViewerPage()) {
+        page->InfoPopup = nullptr;
+    }
     WindowPopupLinks() = TWindowPopupLinks();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The main window's pop-up windows and the links through which the window
-// calls them (ui/mainwindow/windowlinks.h): the hint bubble at the colour
+// calls them (ui/mainwindow/windowlinks.h): the viewer page's information
+// pop-up, the hint bubble at the colour
 // filter button, the partner web window (owned by the main window, made when
 // the partner tab is first chosen) and the hidden statistics browser (made
 // when the window asks for the statistics page, after its first page of
@@ -18,6 +19,7 @@
 namespace zarvelo {
 
 class TFrm_ZIR_Hints;
+class TFrm_ZIR_InfoHint;
 class TFrm_ZIR_List;
 class TFrm_ZIR_WB_OEM;
 class TStatsBrowser;
@@ -32,6 +34,7 @@ public:
 private:
     TFrm_ZIR_List& FWindow;
     TFrm_ZIR_Hints* FHints;             // child of the main window
+    TFrm_ZIR_InfoHint* FInfoHint;       // child of the main window
     QPointer<TFrm_ZIR_WB_OEM> FPartner; // child of the main window
     std::unique_ptr<TStatsBrowser> FStats;
 };

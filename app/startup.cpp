@@ -56,13 +56,6 @@ struct ProcessPreparation {
     std::unique_ptr<TRemoteTasks> remote;
 };
 
-// A long-lived pop-up window that stays hidden until its own code shows it.
-std::unique_ptr<QWidget> PopUp(const char* objectName) {
-    auto w = std::make_unique<QWidget>(nullptr, Qt::Tool | Qt::FramelessWindowHint);
-    w->setObjectName(QLatin1String(objectName));
-    return w;
-}
-
 } // namespace
 
 int RunViewer() {
@@ -98,7 +91,6 @@ int RunViewer() {
     // The four long-lived windows, then their links: the colour pop-up's
     // swatch clicks go to the main window.
     MainWindow mainWindow;
-    const auto infoHint = PopUp("TFrm_ZIR_InfoHint");
     const auto colors = std::make_unique<TFrm_ZIR_Colors>();
     mainWindow.SetColors(colors.get());
     const TWindowPopUps popUps(mainWindow);
