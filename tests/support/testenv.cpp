@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include <sys/types.h>
+
 namespace zarvelo::test {
 
 namespace {
@@ -18,6 +24,48 @@ constexpr EnvVar kVars[] = {
     {"XDG_CONFIG_HOME", "config"},
     {"XDG_RUNTIME_DIR", "runtime"},
 };
+
+// Ends the suite's service programs that were started with this HOME: a
+// viewer part that announces a change starts the service next to the test
+// program when none runs, and such a service must not outlive its test (it
+// would own the service window on the shared bus for the tests after it).
+void EndServicesOf(const QByteArray& home) {
+    std::vector<pid_t> ended;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number) {
+            continue;
+        }
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "kvex_srv") {
+            continue;
+        }
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environ.open(QIODevice::ReadOnly) &&
+            environ.readAll().split('\0').contains("HOME=" + home)) {
+            ::kill(pid, SIGTERM);
+            ended.push_back(pid);
+        }
+    }
+    // Gone, or a zombie ("Z" after the name in stat) that its parent reaps.
+    const auto running = [](pid_t pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QByteArray text = stat.readAll();
+        return !text.mid(text.lastIndexOf(')') + 1).trimmed().startsWith('Z');
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (const pid_t pid : ended) {
+        while (running(pid) && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+}
+
 } // namespace
 
 TempHome::TempHome() {
@@ -38,6 +86,9 @@ TempHome::TempHome() {
 }
 
 TempHome::~TempHome() {
+    if (dir_.isValid()) {
+        EndServicesOf(QFile::encodeName(root() + QLatin1String("home")));
+    }
     for (const auto& [name, value] : saved_) {
         if (value) {
             qputenv(name.constData(), *value);

@@ -409,6 +409,7 @@ TEST_F(EndToEndTest, SetAWallpaperAndKeepItAsAFavourite) {
         ReadIniValue(ConfigFile(), QStringLiteral("Main"), QStringLiteral("CurWP"), QString()),
         WallpaperKey(*record));
     const QString heard = QStringLiteral("33268 %1 0 sent").arg(record->id);
+    ASSERT_TRUE(test::WaitForSuiteSends());
     EXPECT_EQ(test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).count(heard), 1);
 
     ClickTool(cell, QStringLiteral("Fav"));
