@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+#include <string>
+
 namespace {
 
 using namespace zarvelo;
@@ -104,7 +106,10 @@ void CheckSplit(const QString& text, const QString& separator, int index) {
     FUZZ_CHECK(SplitItem(text, separator, index) == pieces.value(index));
     FUZZ_CHECK(SplitItemFromEnd(text, separator, index) ==
                (index < pieces.size() ? pieces[pieces.size() - 1 - index] : QString()));
-    FUZZ_CHECK(LastPos(separator, text) == text.lastIndexOf(separator) + 1);
+    // The standard library's search (QString::lastIndexOf reads the text's
+    // terminating zero as a character, so a "\0" separator would be found).
+    const auto found = text.toStdU16String().rfind(separator.toStdU16String());
+    FUZZ_CHECK(LastPos(separator, text) == (found == std::u16string::npos ? 0 : int(found) + 1));
 }
 
 void CheckAddressParts(const QString& address, const QString& query) {
