@@ -4,14 +4,14 @@
 #include "app/vieweranswers.h"
 #include "platform/debuglog.h"
 
-#include <QCloseEvent>
-
 namespace zarvelo {
 
-MainWindow::MainWindow() {
-    setWindowTitle(platform::SuiteText(suite::kCaption));
-    resize(900, 667);
-    ViewerHooks().CloseMainWindow = [this] { close(); };
+MainWindow::MainWindow(TFrm_ZIR_Colors* colors) : TFrm_ZIR_List(colors) {
+    TViewerHooks& hooks = ViewerHooks();
+    hooks.FavouriteChanged = [this](qint64 id) { FavouriteChanged(id); };
+    hooks.HistoryChanged = [this](qint64 id) { HistoryChanged(id); };
+    hooks.SettingsChanged = [this] { SettingsChanged(); };
+    hooks.CloseMainWindow = [this] { close(); };
     registration_ = platform::TheSuiteBus().registerWindow(
         platform::SuiteText(suite::kClassViewer), platform::SuiteText(suite::kCaption),
         [](quint32 msg, qint64 wParam, qint64 lParam, bool) {
@@ -25,26 +25,7 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
     registration_.reset();
-    ViewerHooks().CloseMainWindow = nullptr;
-}
-
-void MainWindow::restoreToFront() {
-    if (!isVisible()) {
-        show();
-    }
-    if (isMinimized()) {
-        showNormal();
-    }
-    raise();
-    activateWindow();
-    platform::DebugLog(QStringLiteral("main window restored"));
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (event->isAccepted()) {
-        Q_EMIT closed();
-    }
+    ViewerHooks() = {};
 }
 
 } // namespace zarvelo

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/mainwindow.h"
+#include "app/quit.h"
 #include "app/suitemessaging.h"
 #include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
@@ -11,6 +12,9 @@
 #include "remote/toolbtn.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "ui/mainwindow/frmzircolors.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/screen.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -61,6 +65,7 @@ std::unique_ptr<QWidget> PopUp(const char* objectName) {
 } // namespace
 
 int RunViewer() {
+    WatchViewerQuit();
     const ProcessPreparation prepared;
 
     EnsureServiceRunning();
@@ -82,12 +87,20 @@ int RunViewer() {
         platform::DebugLog(QStringLiteral("server settings not read yet; applied when they come"));
     }
 
+    // The wallpaper workers need the screen's size; the cache folder is
+    // settled, so the leftovers of interrupted runs can go.
+    WatchPrimaryScreen();
+    SweepCacheFolders();
+
     // Closing the main window ends the run, whatever pop-ups are open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // The four long-lived windows, then their links: the colour pop-up's
+    // swatch clicks go to the main window.
     MainWindow mainWindow;
     const auto infoHint = PopUp("TFrm_ZIR_InfoHint");
-    const auto colors = PopUp("TFrm_ZIR_Colors");
+    const auto colors = std::make_unique<TFrm_ZIR_Colors>();
     const auto hints = PopUp("TFrm_ZIR_Hints");
+    mainWindow.SetColors(colors.get());
     QObject::connect(&mainWindow, &MainWindow::closed, qApp, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     // The start-up report goes out on a worker; nothing waits for it.

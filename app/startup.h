@@ -12,7 +12,8 @@
 // ServerSettingsEvents()), create the main window and the three pop-ups,
 // start the start-up report on a worker of its own (never waited for), run
 // the event loop until the main window closes, and undo stage 1 in reverse
-// order.
+// order. Quitting
+// ends transfers and hand-overs in flight at once (app/quit.h).
 //
 // Thread contract: the process's main thread.
 

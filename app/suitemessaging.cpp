@@ -70,7 +70,7 @@ void EnsureServiceRunning() {
 bool SendToSuiteWindow(const QString& className, quint32 msg, qint64 wParam, qint64 lParam) {
     bool sent = false;
     platform::RunOnGuiThread([&] {
-        sent = platform::TheSuiteBus().sendMessage(className, platform::SuiteText(suite::kCaption),
+        sent = platform::TheSuiteBus().sendInOrder(className, platform::SuiteText(suite::kCaption),
                                                    msg, wParam, lParam);
     });
     return sent;

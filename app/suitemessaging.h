@@ -5,9 +5,13 @@
 // (app/suiteprotocol.h has the message numbers, the README the protocol).
 //
 // A message to a window of this process (the viewer's own main window) is
-// handled at once, nested in the call. A message sent to another program
-// waits for its answer at most 60 s; then the failure is logged and the call
-// goes on (platform/suitebus.h).
+// handled at once, nested in the call. Messages to other programs leave the
+// GUI thread: one sender thread sends them in the order they were given, one
+// after the other, each waiting for its answer at most 60 s (then the failure
+// is logged and the next one goes). The calls here return without waiting
+// for other programs, so the viewer's window keeps answering and painting,
+// also when a sibling sends back to it while it handles ours, and a hung
+// sibling delays only later messages (platform/suitebus.h).
 //
 // Thread contract: any thread. Called on another thread, each operation is
 // handed to the thread of the Qt event loop (the GUI thread) and the caller
@@ -35,9 +39,9 @@ void NotifySuite(int kind, qint64 wParam, qint64 lParam);
 // and that program file exists; nothing otherwise.
 void EnsureServiceRunning();
 
-// Sends the message to the window of this class with the caption "Zarvelo"
-// and waits until it is handled. False when there is no such window (or it
-// did not answer).
+// Sends the message to the window of this class with the caption "Zarvelo":
+// handled at once when it is this process's window, otherwise queued behind
+// the earlier sends to other programs. False when there is no such window.
 bool SendToSuiteWindow(const QString& className, quint32 msg, qint64 wParam, qint64 lParam);
 
 // Whether a window of exactly this class and caption exists; when it does and

@@ -28,20 +28,107 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return !decoder.hasError();
 }
 
+// The value of four hexadecimal digits at `at`, or -1.
+int Hex4(const QByteArray& text, qsizetype at) {
+    if (at + 4 > text.size()) {
+        return -1;
+    }
+    int value = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) {
+            return -1;
+        }
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool IsHighSurrogate(int unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// One pass over the first JSON value of the UTF-8 text, before the parser
+// sees it: nullopt when its arrays and objects nest deeper than
+// kMaxJsonDepth; else the text with each \u escape of an unpaired surrogate
+// turned into \ufffd (both six bytes, so positions stay). The scan ends where
+// the first value ends; what follows is the parser's to ignore.
+std::optional<QByteArray> PrepareJsonText(const QByteArray& utf8) {
+    QByteArray text = utf8; // shared until the first replacement
+    const qsizetype n = text.size();
+    int depth = 0;
+    bool inString = false;
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '"') {
+                inString = false;
+                ++i;
+                if (depth == 0) {
+                    break;
+                }
+            } else if (c == '\\' && i + 1 < n && text[i + 1] == 'u') {
+                const int unit = Hex4(text, i + 2);
+                const bool paired = IsHighSurrogate(unit) && i + 7 < n && text[i + 6] == '\\' &&
+                                    text[i + 7] == 'u' && IsLowSurrogate(Hex4(text, i + 8));
+                if (paired) {
+                    i += 12;
+                } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+                    text.replace(i + 2, 4, "fffd", 4);
+                    i += 6;
+                } else {
+                    i += 2; // the parser judges the digits
+                }
+            } else {
+                i += c == '\\' ? 2 : 1;
+            }
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                return std::nullopt;
+            }
+        } else if (c == ']' || c == '}') {
+            if (--depth <= 0) {
+                break;
+            }
+        }
+        ++i;
+    }
+    return text;
+}
+
 // The first complete JSON value of the UTF-8 text; what follows it is ignored.
-std::optional<json> ParseFirstValue(const QByteArray& utf8) {
-    std::istringstream in(std::string(utf8.constData(), static_cast<size_t>(utf8.size())));
+std::optional<json> ParseFirstValue(const QByteArray& utf8, QString* problem) {
+    const auto text = PrepareJsonText(utf8);
+    if (!text) {
+        SetProblem(problem, QStringLiteral("JSON nested deeper than %1 levels").arg(kMaxJsonDepth));
+        return std::nullopt;
+    }
+    std::istringstream in(std::string(text->constData(), static_cast<size_t>(text->size())));
     json value;
     try {
         in >> value;
     } catch (const json::exception&) {
+        SetProblem(problem, QStringLiteral("not JSON"));
         return std::nullopt;
     }
     return value;
 }
 
-std::optional<json> ParseBody(const QByteArray& body) {
-    return ParseFirstValue(DecodeBody(body));
+std::optional<json> ParseBody(const QByteArray& body, QString* problem) {
+    return ParseFirstValue(DecodeBody(body), problem);
 }
 
 QString ToQString(const json& value) {
@@ -207,8 +294,11 @@ std::optional<WallpaperResponse> ParseWallpaperResponse(const QByteArray& body, 
         SetProblem(problem, QStringLiteral("empty body"));
         return std::nullopt;
     }
-    const auto doc = ParseBody(body);
-    if (!doc || !doc->is_object()) {
+    const auto doc = ParseBody(body, problem);
+    if (!doc) {
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
         SetProblem(problem, QStringLiteral("body is not a JSON object"));
         return std::nullopt;
     }
@@ -223,12 +313,8 @@ std::optional<WallpaperResponse> ParseWallpaperResponse(const QByteArray& body, 
     if (r.errnum != 0) {
         return r;
     }
-    if (doc->contains("source")) {
-        auto source = StringAt(*doc, "source");
-        if (!source) {
-            SetProblem(problem, QStringLiteral("\"source\" is not a string"));
-            return std::nullopt;
-        }
+    // "source" of another type counts as absent, as every optional key does.
+    if (auto source = StringAt(*doc, "source")) {
         r.shape = WallpaperResponse::Shape::Partner;
         r.source = std::move(*source);
         r.partnerAccepted = r.source.compare(PartnerVexa77, Qt::CaseInsensitive) == 0;
@@ -266,8 +352,11 @@ std::optional<WallpaperResponse> ParseWallpaperResponse(const QByteArray& body, 
 }
 
 std::optional<CategoryResponse> ParseCategoryResponse(const QByteArray& body, QString* problem) {
-    const auto doc = ParseBody(body);
-    if (!doc || !doc->is_object()) {
+    const auto doc = ParseBody(body, problem);
+    if (!doc) {
+        return std::nullopt;
+    }
+    if (!doc->is_object()) {
         SetProblem(problem, QStringLiteral("body is not a JSON object"));
         return std::nullopt;
     }
@@ -385,9 +474,10 @@ QString LinksToJsonText(const QList<TWP_Link>& links) {
 }
 
 std::optional<QList<TWP_Link>> ParseLinks(const QString& text, QString* problem) {
-    const auto doc = ParseFirstValue(text.toUtf8());
+    QString why;
+    const auto doc = ParseFirstValue(text.toUtf8(), &why);
     if (!doc) {
-        SetProblem(problem, QStringLiteral("related links are not JSON"));
+        SetProblem(problem, QStringLiteral("related links: ") + why);
         return std::nullopt;
     }
     return LinksFromJson(*doc, problem);

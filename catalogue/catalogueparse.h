@@ -6,7 +6,11 @@
 // Body decoding: a body that starts with FF FE is UTF-16LE; a body that is
 // valid UTF-8 is UTF-8; any other body is read one byte per character
 // (ISO 8859-1). The first complete JSON value is taken and what follows it is
-// ignored.
+// ignored. A \u escape of a UTF-16 surrogate without its partner (a lone
+// "\ud83d") reads as U+FFFD, so one damaged string does not cost the page. A
+// value whose arrays and objects nest deeper than kMaxJsonDepth is malformed:
+// nothing the catalogue sends nests beyond a few levels, and the text is
+// refused before anything walks it recursively.
 //
 // A response that lacks a required key, or has one of another JSON type, is
 // malformed: the parsers answer nullopt and say why in `problem`, and the
@@ -25,6 +29,9 @@
 #include <vector>
 
 namespace zarvelo {
+
+// Deepest nesting of arrays and objects a JSON text may have.
+inline constexpr int kMaxJsonDepth = 64;
 
 // The body as UTF-8 text, decoded as described above.
 [[nodiscard]] QByteArray DecodeBody(const QByteArray& body);

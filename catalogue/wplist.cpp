@@ -191,13 +191,7 @@ void TWP_List::LoadList(int AIndex, int ACount) {
         cid = FListCID;
         tags = FListTags;
     }
-    const qint64 start64 = qint64(AIndex) * ACount;
-    if (AIndex < 0 || ACount <= 0 || start64 + ACount > kMaxListPositions) {
-        Log(QStringLiteral("page %1 of size %2 is out of range").arg(AIndex).arg(ACount));
-        return;
-    }
-    const int start = static_cast<int>(start64);
-    QString address;
+    // A local list is read whole by its first load, whatever page was asked.
     switch (cid) {
     case cidLocalAll:
         AddFileRecords(FavFile());
@@ -215,6 +209,17 @@ void TWP_List::LoadList(int AIndex, int ACount) {
     case cidAvatars:
         AddFileRecords(HeadFile());
         return;
+    default:
+        break;
+    }
+    const qint64 start64 = qint64(AIndex) * ACount;
+    if (AIndex < 0 || ACount <= 0 || start64 + ACount > kMaxListPositions) {
+        Log(QStringLiteral("page %1 of size %2 is out of range").arg(AIndex).arg(ACount));
+        return;
+    }
+    const int start = static_cast<int>(start64);
+    QString address;
+    switch (cid) {
     case cidSearch:
         address = CatalogueUrl(UrlKeywords, {start, ACount, EncodeURL(tags)});
         break;

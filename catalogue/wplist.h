@@ -82,7 +82,8 @@ public:
     // Removes the record when it is in the list.
     void DeleteItem(const TWP_Unit* AItem);
 
-    // Fills page AIndex of page size ACount from the list's source.
+    // Fills page AIndex of page size ACount from the list's source. A local
+    // list is read whole by its first call, whatever page it names.
     void LoadList(int AIndex, int ACount);
     // One server response into the list, its records from position fStartID.
     void AddFromUrl(const QString& fUrl, int fStartID);

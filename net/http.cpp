@@ -14,6 +14,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace zarvelo {
 
@@ -32,6 +33,23 @@ void Log(const QString& line) {
     platform::DebugLog(QStringLiteral("http: ") + line);
 }
 
+// The transfers in flight (each its own multi handle, so that another thread
+// can wake its wait) and whether transfers are stopped. A handle is woken only
+// under the lock and leaves the set under the lock before it is freed.
+struct Transfers {
+    std::mutex lock;
+    std::atomic<bool> stopped{false}; // written under the lock
+    std::unordered_set<CURLM*> active;
+};
+
+Transfers& TheTransfers() {
+    static Transfers transfers;
+    return transfers;
+}
+
+struct CurlMultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -39,11 +57,14 @@ struct CurlSlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using CurlPtr = std::unique_ptr<CURL, CurlEasyDeleter>;
+using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
-// The client handle this thread keeps between exchanges (HttpKeepConnections).
+// The client handle this thread keeps between exchanges, and the multi handle
+// that drives it and holds its open connection (HttpKeepConnections).
 thread_local bool t_keepConnections = false;
 thread_local CurlPtr t_keptHandle;
+thread_local CurlMultiPtr t_keptMulti;
 
 // The state of one round, seen by the curl callbacks.
 struct Round {
@@ -53,6 +74,7 @@ struct Round {
     bool overCap = false;
     bool sinkFailed = false;
     bool timedOut = false;
+    bool stopped = false;
     std::chrono::seconds noDataTimeout{90};
     std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
@@ -118,9 +140,13 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // Called by curl about once a second, also while connecting: ends the round
-// when no byte has arrived for the no-data time-out.
+// when transfers were stopped or no byte has arrived for the no-data time-out.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* round = static_cast<Round*>(user);
+    if (HttpTransfersStopped()) {
+        round->stopped = true;
+        return 1;
+    }
     if (std::chrono::steady_clock::now() - round->lastData > round->noDataTimeout) {
         round->timedOut = true;
         return 1;
@@ -143,6 +169,63 @@ QByteArray WireAddress(const QString& address, const QUrl& url) {
         }
     }
     return address.toLatin1();
+}
+
+// Runs the transfer set up on curl to its end, or until transfers are
+// stopped: the wait for the socket is woken at once by StopHttpTransfers.
+CURLcode Transfer(CURL* curl, Round& round) {
+    // A kept client keeps its multi handle too: the connection cache lives there.
+    CurlMultiPtr own;
+    if (t_keepConnections && !t_keptMulti) {
+        t_keptMulti.reset(curl_multi_init());
+    }
+    if (!t_keepConnections) {
+        own.reset(curl_multi_init());
+    }
+    CURLM* const multi = t_keepConnections ? t_keptMulti.get() : own.get();
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        return CURLE_OUT_OF_MEMORY;
+    }
+    Transfers& transfers = TheTransfers();
+    {
+        std::lock_guard guard(transfers.lock);
+        if (transfers.stopped) {
+            round.stopped = true;
+        } else {
+            transfers.active.insert(multi);
+        }
+    }
+    CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
+    while (!round.stopped) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    rc = message->data.result;
+                }
+            }
+            break;
+        }
+        if (HttpTransfersStopped()) {
+            round.stopped = true;
+            break;
+        }
+        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
+            rc = CURLE_RECV_ERROR;
+            break;
+        }
+    }
+    {
+        std::lock_guard guard(transfers.lock);
+        transfers.active.erase(multi);
+    }
+    curl_multi_remove_handle(multi, curl);
+    return round.stopped ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
 
 // One request of one round; true when it completed at the transport level.
@@ -181,9 +264,10 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     }
 
-    const CURLcode rc = curl_easy_perform(curl);
+    const CURLcode rc = Transfer(curl, round);
     if (rc != CURLE_OK) {
-        const QString why = round.timedOut     ? QStringLiteral("no data within the time-out")
+        const QString why = round.stopped      ? QStringLiteral("transfers stopped")
+                            : round.timedOut   ? QStringLiteral("no data within the time-out")
                             : round.overCap    ? QStringLiteral("size limit exceeded")
                             : round.sinkFailed ? QStringLiteral("cannot write the body")
                                                : QString::fromUtf8(curl_easy_strerror(rc));
@@ -451,7 +535,27 @@ void HttpKeepConnections(bool on) {
     t_keepConnections = on;
     if (!on) {
         t_keptHandle.reset();
+        t_keptMulti.reset();
     }
+}
+
+void StopHttpTransfers() {
+    Transfers& transfers = TheTransfers();
+    std::lock_guard guard(transfers.lock);
+    transfers.stopped = true;
+    for (CURLM* multi : transfers.active) {
+        curl_multi_wakeup(multi);
+    }
+}
+
+void ResumeHttpTransfers() {
+    Transfers& transfers = TheTransfers();
+    std::lock_guard guard(transfers.lock);
+    transfers.stopped = false;
+}
+
+bool HttpTransfersStopped() {
+    return TheTransfers().stopped.load();
 }
 
 std::chrono::seconds HttpNoDataTimeout() {

@@ -11,7 +11,8 @@
 // at most kMaxRedirects rounds, each Location resolved against the address
 // of its request (RFC 3986); only http and https addresses are requested,
 // the first one and every redirect target alike. An exchange ends when no
-// byte arrives for the no-data time-out (90 s, connecting included).
+// byte arrives for the no-data time-out (90 s, connecting included), and at
+// once when transfers are stopped (StopHttpTransfers, at quit).
 // Bodies above kMaxDocumentBytes (kMaxPictureBytes for HttpGetFile), and
 // gzip bodies that would inflate beyond kMaxDocumentBytes, fail.
 
@@ -108,6 +109,14 @@ struct HttpStreamResult {
 // Off (the default) gives every exchange its own client. The handle is freed
 // when the thread ends or when reuse is switched off.
 void HttpKeepConnections(bool on);
+
+// Quitting: StopHttpTransfers ends every exchange in flight at once (each
+// fails as a transport failure, so a file being fetched is left as it was)
+// and makes every later one fail at once, until ResumeHttpTransfers.
+// Process-wide; any thread.
+void StopHttpTransfers();
+void ResumeHttpTransfers();
+[[nodiscard]] bool HttpTransfersStopped();
 
 // The no-data time-out (90 s). Process-wide; tests shorten it.
 [[nodiscard]] std::chrono::seconds HttpNoDataTimeout();

@@ -5,14 +5,22 @@
 #include "platform/debuglog.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QHash>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 namespace zarvelo::platform {
@@ -64,6 +72,84 @@ private:
     SuiteRestoreHandler onRestore_;
 };
 
+// Sends and outstanding answers shared by the bus (GUI thread) and its sender
+// (sender thread).
+struct SendCounter {
+    std::mutex lock;
+    std::condition_variable idle;
+    int pending = 0;
+    std::atomic<qint64> timeoutMs{60000};
+
+    void add() {
+        const std::lock_guard guard(lock);
+        ++pending;
+    }
+    void done() {
+        const std::lock_guard guard(lock);
+        --pending;
+        idle.notify_all();
+    }
+};
+
+// Lives on the sender thread: sends the queued messages to other programs one
+// after the other, each once the one before was answered or timed out. Its
+// waits are asynchronous calls, so the thread can be ended at any time.
+class SuiteSender : public QObject {
+    Q_OBJECT
+
+public:
+    struct Message {
+        QString busName;
+        quint32 msg;
+        qint64 wParam;
+        qint64 lParam;
+    };
+
+    explicit SuiteSender(SendCounter& counter) : counter_(counter) {}
+
+    // On the sender thread.
+    void enqueue(const Message& message) {
+        queue_.push_back(message);
+        if (!busy_) {
+            next();
+        }
+    }
+
+private:
+    void next() {
+        busy_ = !queue_.empty();
+        if (!busy_) {
+            return;
+        }
+        const Message m = queue_.front();
+        queue_.pop_front();
+        QDBusMessage call = QDBusMessage::createMethodCall(m.busName, kObjectPath, kInterface,
+                                                           QStringLiteral("SendMessage"));
+        call.setAutoStartService(false);
+        call << uint(m.msg) << qlonglong(m.wParam) << qlonglong(m.lParam);
+        const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(
+            call, static_cast<int>(counter_.timeoutMs.load()));
+        auto* watcher = new QDBusPendingCallWatcher(pending, this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, m] {
+            watcher->deleteLater();
+            const QDBusError error = watcher->error();
+            // A receiver that went away meanwhile is skipped, as a missing one is.
+            if (error.isValid() && error.type() != QDBusError::ServiceUnknown &&
+                error.name() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+                DebugLog(QStringLiteral("suite bus: message %1 to %2 failed: %3 %4")
+                             .arg(m.msg)
+                             .arg(m.busName, error.name(), error.message()));
+            }
+            counter_.done();
+            next();
+        });
+    }
+
+    SendCounter& counter_;
+    std::deque<Message> queue_;
+    bool busy_ = false;
+};
+
 class DBusSuiteBus;
 
 class DBusRegistration final : public SuiteWindowRegistration {
@@ -85,6 +171,14 @@ private:
 
 class DBusSuiteBus final : public SuiteBus {
 public:
+    DBusSuiteBus() = default;
+    ~DBusSuiteBus() override {
+        QObject::disconnect(appGone_);
+        endSender();
+    }
+    DBusSuiteBus(const DBusSuiteBus&) = delete;
+    DBusSuiteBus& operator=(const DBusSuiteBus&) = delete;
+
     std::unique_ptr<SuiteWindowRegistration>
     registerWindow(const QString& className, const QString& caption, SuiteMessageHandler onMessage,
                    SuiteRestoreHandler onRestore) override {
@@ -144,6 +238,47 @@ public:
                            QVariant::fromValue(qlonglong(lParam))});
     }
 
+    bool sendInOrder(const QString& className, const QString& caption, quint32 msg, qint64 wParam,
+                     qint64 lParam) override {
+        const QString name = SuiteBusName(className, caption);
+        if (SuiteWindowObject* local = local_.value(name)) {
+            local->deliver(msg, wParam, lParam, false);
+            return true;
+        }
+        if (stopped_ || !remoteExists(name)) {
+            return false;
+        }
+        if (!startSender()) { // no event loop to run a sender: wait here
+            return sendMessage(className, caption, msg, wParam, lParam);
+        }
+        counter_.add();
+        const SuiteSender::Message message{name, msg, wParam, lParam};
+        QPointer<SuiteSender> sender(sender_.get());
+        QMetaObject::invokeMethod(
+            sender_.get(),
+            [sender, message] {
+                if (sender) {
+                    sender->enqueue(message);
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+    int pendingSends() const override {
+        const std::lock_guard guard(counter_.lock);
+        return counter_.pending;
+    }
+
+    void stopSending(std::chrono::milliseconds grace) override {
+        stopped_ = true;
+        {
+            std::unique_lock guard(counter_.lock);
+            counter_.idle.wait_for(guard, grace, [this] { return counter_.pending == 0; });
+        }
+        endSender();
+    }
+
     bool postMessage(const QString& className, const QString& caption, quint32 msg, qint64 wParam,
                      qint64 lParam) override {
         const QString name = SuiteBusName(className, caption);
@@ -185,12 +320,51 @@ public:
         return callRemote(name, QStringLiteral("Restore"), {});
     }
 
-    std::chrono::milliseconds sendTimeout() const override { return timeout_; }
-    void setSendTimeout(std::chrono::milliseconds timeout) override { timeout_ = timeout; }
+    std::chrono::milliseconds sendTimeout() const override {
+        return std::chrono::milliseconds(counter_.timeoutMs.load());
+    }
+    void setSendTimeout(std::chrono::milliseconds timeout) override {
+        counter_.timeoutMs.store(timeout.count());
+    }
 
     void forget(const QString& name) { local_.remove(name); }
 
 private:
+    // Starts the sender thread when it does not run yet; false when there is
+    // no application object to tie it to.
+    bool startSender() {
+        if (thread_ != nullptr) {
+            return true;
+        }
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app == nullptr) {
+            return false;
+        }
+        thread_ = std::make_unique<QThread>();
+        thread_->setObjectName(QStringLiteral("suite sender"));
+        sender_ = std::make_unique<SuiteSender>(counter_);
+        sender_->moveToThread(thread_.get());
+        thread_->start();
+        // The thread must not outlive the application object.
+        appGone_ = QObject::connect(app, &QObject::destroyed, [this] { endSender(); });
+        return true;
+    }
+
+    // Ends the sender thread; what it had not sent is dropped.
+    void endSender() {
+        if (thread_ == nullptr) {
+            return;
+        }
+        QObject::disconnect(appGone_);
+        thread_->quit();
+        thread_->wait();
+        sender_.reset(); // the thread has ended: nothing of it runs any more
+        thread_.reset();
+        const std::lock_guard guard(counter_.lock);
+        counter_.pending = 0;
+        counter_.idle.notify_all();
+    }
+
     static bool remoteExists(const QString& name) {
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         if (bus == nullptr) {
@@ -205,7 +379,7 @@ private:
         call.setAutoStartService(false);
         call.setArguments(args);
         const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            call, QDBus::Block, static_cast<int>(timeout_.count()));
+            call, QDBus::Block, static_cast<int>(counter_.timeoutMs.load()));
         if (reply.type() == QDBusMessage::ErrorMessage) {
             DebugLog(QStringLiteral("suite bus: %1 to %2 failed: %3 %4")
                          .arg(method, name, reply.errorName(), reply.errorMessage()));
@@ -215,7 +389,11 @@ private:
     }
 
     QHash<QString, SuiteWindowObject*> local_;
-    std::chrono::milliseconds timeout_{60000};
+    mutable SendCounter counter_;
+    bool stopped_ = false;
+    std::unique_ptr<QThread> thread_;
+    std::unique_ptr<SuiteSender> sender_;
+    QMetaObject::Connection appGone_;
 };
 
 DBusRegistration::~DBusRegistration() {

@@ -8,6 +8,7 @@
 #include "platform/swaybackground.h"
 #include "platform/unsupportedbackground.h"
 #include "platform/x11background.h"
+#include "platform/x11desktopwindow.h"
 #include "platform/xfcebackground.h"
 
 #include <QFile>
@@ -38,10 +39,21 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
     if (n == QLatin1String("lxqt")) {
         return DesktopKind::LXQt;
     }
-    if (n == QLatin1String("sway") || n == QLatin1String("wlroots")) {
+    if (n == QLatin1String("sway")) {
         return DesktopKind::Sway;
     }
     return std::nullopt;
+}
+
+// Desktops whose own program paints the background in a window over the
+// root window, where a root-window picture is never seen.
+bool PaintsOwnDesktop(const QString& name) {
+    static const QStringList painters{
+        QStringLiteral("lxde"),          QStringLiteral("pantheon"), QStringLiteral("deepin"),
+        QStringLiteral("dde"),           QStringLiteral("trinity"),  QStringLiteral("tde"),
+        QStringLiteral("enlightenment"),
+    };
+    return painters.contains(name.trimmed().toLower());
 }
 } // namespace
 
@@ -51,6 +63,8 @@ DesktopEnv CurrentDesktopEnv() {
     env.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     env.hasX11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
     env.sandboxed = QFile::exists(QStringLiteral("/.flatpak-info"));
+    env.hasSwaySocket = !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    env.desktopWindow = env.hasX11Display && HasDesktopWindow();
     return env;
 }
 
@@ -62,8 +76,14 @@ DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
         if (const auto kind = KindOfName(name)) {
             return *kind;
         }
+        if (PaintsOwnDesktop(name)) {
+            return DesktopKind::Unknown;
+        }
     }
-    if (env.hasX11Display && env.sessionType != QLatin1String("wayland")) {
+    if (env.hasSwaySocket) {
+        return DesktopKind::Sway;
+    }
+    if (env.hasX11Display && env.sessionType != QLatin1String("wayland") && !env.desktopWindow) {
         return DesktopKind::X11;
     }
     return DesktopKind::Unknown;
@@ -101,8 +121,11 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground() {
     const DesktopKind kind = ChooseDesktopKind(env);
     auto backend = CreateDesktopBackground(kind, env.currentDesktop);
     if (kind == DesktopKind::X11 || kind == DesktopKind::Unknown) {
-        DebugLog(QStringLiteral("desktop \"%1\" (session \"%2\") is not recognised")
-                     .arg(env.currentDesktop, env.sessionType));
+        DebugLog(QStringLiteral("desktop \"%1\" (session \"%2\") is not recognised%3")
+                     .arg(env.currentDesktop, env.sessionType,
+                          env.desktopWindow ? QStringLiteral("; a desktop window covers the "
+                                                             "root window")
+                                            : QString()));
     }
     DebugLog(QStringLiteral("desktop background: %1").arg(backend->Name()));
     return backend;

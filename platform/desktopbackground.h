@@ -39,13 +39,21 @@ struct DesktopEnv {
     QString currentDesktop; // XDG_CURRENT_DESKTOP, e.g. "ubuntu:GNOME"
     QString sessionType;    // XDG_SESSION_TYPE: "x11", "wayland", ...
     bool hasX11Display = false;
-    bool sandboxed = false; // running inside a Flatpak sandbox
+    bool sandboxed = false;     // running inside a Flatpak sandbox
+    bool hasSwaySocket = false; // SWAYSOCK is set: a sway session
+    bool desktopWindow = false; // a window paints the X display's desktop
 };
 
+// The environment, and for an X display whether a desktop window covers its
+// root window (asked of the X server).
 [[nodiscard]] DesktopEnv CurrentDesktopEnv();
-// The first entry of the colon-separated desktop list that is known decides;
-// a sandbox uses the portal; a session with no known desktop falls back to
-// the X11 root window when it has an X display, else nothing is supported.
+// A sandbox uses the portal. Otherwise the first entry of the colon-separated
+// desktop list that is known decides; a desktop that paints its background
+// with a window of its own (LXDE, Pantheon, Deepin, Enlightenment, Trinity)
+// is not supported. With no known desktop: sway when SWAYSOCK is set (sway
+// sets no XDG_CURRENT_DESKTOP; a "wlroots" entry alone names no compositor);
+// the X11 root window when the session has an X display whose desktop no
+// window covers; else nothing is supported.
 [[nodiscard]] DesktopKind ChooseDesktopKind(const DesktopEnv& env);
 // The backend for a kind; desktopName only goes into log lines.
 [[nodiscard]] std::unique_ptr<DesktopBackground>

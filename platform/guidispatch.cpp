@@ -1,23 +1,91 @@
 #include "platform/guidispatch.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QThread>
 
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <unordered_set>
 
 namespace zarvelo::platform {
 
 namespace {
-std::atomic<bool> quitting{false};
+
+// One job handed over from a worker. Its fields are guarded by the
+// dispatcher's lock.
+struct Handover {
+    const std::function<void()>* job = nullptr;
+    std::condition_variable settled;
+    bool running = false;
+    bool done = false;
+    bool dropped = false;
+};
+
+// Every hand-over between its posting and its end, and whether the watched
+// application is quitting. The quit handler and the posted call both take
+// the lock, so a job is either started before the quit or dropped by it:
+// there is no moment in which a job is posted but can no longer run and its
+// worker is not told.
+struct Dispatcher {
+    std::mutex lock;
+    QPointer<QCoreApplication> watched;
+    bool quitting = false;
+    std::unordered_set<std::shared_ptr<Handover>> pending;
+};
+
+Dispatcher& TheDispatcher() {
+    static Dispatcher dispatcher;
+    return dispatcher;
+}
+
+void OnAboutToQuit() {
+    Dispatcher& d = TheDispatcher();
+    std::lock_guard guard(d.lock);
+    d.quitting = true;
+    for (const auto& handover : d.pending) {
+        if (!handover->running) {
+            handover->dropped = true;
+            handover->settled.notify_one();
+        }
+    }
+}
+
+// Runs on the GUI thread: the job, unless the quit dropped it first.
+void RunHandedOver(const std::shared_ptr<Handover>& handover) {
+    Dispatcher& d = TheDispatcher();
+    std::unique_lock guard(d.lock);
+    if (handover->dropped) {
+        return;
+    }
+    handover->running = true;
+    const std::function<void()>* job = handover->job;
+    guard.unlock();
+    (*job)();
+    guard.lock();
+    handover->done = true;
+    handover->settled.notify_one();
+}
+
 } // namespace
 
 void WatchApplicationQuit() {
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { quitting.store(true); });
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
     }
+    Dispatcher& d = TheDispatcher();
+    {
+        std::lock_guard guard(d.lock);
+        if (d.watched == app) {
+            return;
+        }
+        d.watched = app;
+        d.quitting = false;
+    }
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, &OnAboutToQuit,
+                     Qt::DirectConnection);
 }
 
 bool RunOnGuiThread(const std::function<void()>& job) {
@@ -26,41 +94,29 @@ bool RunOnGuiThread(const std::function<void()>& job) {
         job();
         return true;
     }
-    if (quitting.load()) {
-        return false;
-    }
     // A queued call and a wait on a standard condition variable: the same as a
     // blocking queued call, with the hand-over visible to ThreadSanitizer (the
-    // job is passed under the lock, not inside Qt's event).
-    struct Handover {
-        std::mutex lock;
-        std::condition_variable ran;
-        const std::function<void()>* job = nullptr;
-        bool done = false;
-    };
+    // job is passed under the lock, not inside Qt's event) and open to the
+    // quit handler.
+    Dispatcher& d = TheDispatcher();
     auto handover = std::make_shared<Handover>();
+    handover->job = &job;
     {
-        std::lock_guard guard(handover->lock);
-        handover->job = &job;
+        std::lock_guard guard(d.lock);
+        if (d.quitting) {
+            return false;
+        }
+        d.pending.insert(handover);
     }
     const bool posted = QMetaObject::invokeMethod(
-        app,
-        [handover] {
-            std::unique_lock guard(handover->lock);
-            const std::function<void()>* work = handover->job;
-            guard.unlock();
-            (*work)();
-            guard.lock();
-            handover->done = true;
-            handover->ran.notify_one();
-        },
-        Qt::QueuedConnection);
+        app, [handover] { RunHandedOver(handover); }, Qt::QueuedConnection);
+    std::unique_lock guard(d.lock);
     if (!posted) {
-        return false;
+        handover->dropped = true;
     }
-    std::unique_lock guard(handover->lock);
-    handover->ran.wait(guard, [&] { return handover->done; });
-    return true;
+    handover->settled.wait(guard, [&] { return handover->done || handover->dropped; });
+    d.pending.erase(handover);
+    return handover->done;
 }
 
 } // namespace zarvelo::platform

@@ -4,16 +4,23 @@
 // application object): RunOnGuiThread runs the job directly when called there
 // (or when there is no application object), otherwise hands it over with a
 // queued call and waits until it has run. Safe to call from any thread.
+//
+// Quitting: once WatchApplicationQuit was called for the application object,
+// its aboutToQuit ends the hand-overs. A job handed over after that is not
+// run, and a job that was handed over but has not started yet (posted after
+// the event loop's last batch) is dropped as well, so no worker waits for an
+// event loop that has ended. A job already running on the GUI thread finishes.
 
 #include <functional>
 
 namespace zarvelo::platform {
 
-// Called once on the GUI thread: from then on jobs handed over from workers
-// are dropped once the application is about to quit, so a worker never waits
-// for an event loop that has ended.
+// Called on the GUI thread by the program's start-up, once the application
+// object exists (again for each new application object). Until the
+// application is about to quit, hand-overs run as usual.
 void WatchApplicationQuit();
-// True when the job ran.
+// True when the job ran; false when it was dropped because the application
+// is quitting (it then has not run and never will).
 bool RunOnGuiThread(const std::function<void()>& job);
 
 } // namespace zarvelo::platform

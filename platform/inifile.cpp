@@ -103,6 +103,30 @@ template <typename Change> bool Rewrite(const QString& path, Change change) {
     return Replace(path, after);
 }
 
+// Why a section or key name cannot be written so that it reads back as
+// itself, or nullptr when it can. Names arrive trimmed.
+const char* UnstorableName(const QString& section, const QString& key) {
+    const auto hasLineBreak = [](const QString& text) {
+        return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    };
+    if (hasLineBreak(section) || hasLineBreak(key)) {
+        return "line break in a name";
+    }
+    if (section.contains(QLatin1Char(']'))) {
+        return "']' in the section name";
+    }
+    if (key.isEmpty()) {
+        return "empty key";
+    }
+    if (key.contains(QLatin1Char('='))) {
+        return "'=' in the key";
+    }
+    if (key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';'))) {
+        return "key would read as a section header or a comment";
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool IniFile::exists() const {
@@ -179,22 +203,25 @@ bool IniFile::sectionExists(const QString& section) const {
 
 bool IniFile::writeString(const QString& sectionName, const QString& keyName,
                           const QString& value) {
-    // A line break in a name or value would add lines of its own to the file.
-    const auto oneLine = [](QString text) {
-        return text.replace(QLatin1Char('\r'), QLatin1Char(' '))
-            .replace(QLatin1Char('\n'), QLatin1Char(' '))
-            .trimmed();
-    };
-    const QString v = oneLine(value);
-    const QString key = oneLine(keyName);
-    const QString section = oneLine(sectionName);
+    const QString key = keyName.trimmed();
+    const QString section = sectionName.trimmed();
+    if (const char* why = UnstorableName(section, key)) {
+        DebugLog(QStringLiteral("ini: write to %1 refused: %2 ([%3] %4)")
+                     .arg(path_, QLatin1String(why), section, key));
+        return false;
+    }
+    // A line break in the value would add lines of its own to the file.
+    const QString v = QString(value)
+                          .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                          .replace(QLatin1Char('\n'), QLatin1Char(' '))
+                          .trimmed();
     return Rewrite(path_, [&](Parsed& p) {
         qsizetype s = FindSection(p, section);
         if (s < 0) {
             p.text.append(QLatin1Char('[') + section + QLatin1Char(']'));
-            p.lines.append({Line::Section, section, {}});
+            p.lines.append({Line::Section, section, {}, {}, {}});
             p.text.append(key + QLatin1Char('=') + v);
-            p.lines.append({Line::Key, key, v});
+            p.lines.append({Line::Key, key, v, {}, {}});
             p.endsWithEol = true;
             return true;
         }
@@ -213,7 +240,7 @@ bool IniFile::writeString(const QString& sectionName, const QString& keyName,
             --at;
         }
         p.text.insert(at, key + QLatin1Char('=') + v);
-        p.lines.insert(at, {Line::Key, key, v});
+        p.lines.insert(at, {Line::Key, key, v, {}, {}});
         if (at == p.text.size() - 1) {
             p.endsWithEol = true;
         }

@@ -35,24 +35,30 @@ Line ParseLine(const QString& raw) {
 
 Parsed Parse(const QByteArray& bytes) {
     Parsed p;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
+    QByteArrayView rest(bytes);
+    if (rest.startsWith("\xEF\xBB\xBF")) {
+        p.bom = rest.first(3).toByteArray();
+        rest = rest.sliced(3);
     }
-    if (text.contains(QLatin1String("\r\n"))) {
-        p.eol = QStringLiteral("\r\n");
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    p.endsWithEol = text.isEmpty() || text.endsWith(QLatin1Char('\n'));
-    if (!text.isEmpty()) {
-        if (p.endsWithEol) {
-            text.chop(1);
+    p.endsWithEol = rest.isEmpty() || rest.endsWith('\n');
+    while (!rest.isEmpty()) {
+        const qsizetype nl = rest.indexOf('\n');
+        QByteArrayView content = nl < 0 ? rest : rest.first(nl);
+        QByteArray end;
+        if (nl >= 0) {
+            end = content.endsWith('\r') ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+            content.chop(end.size() - 1);
         }
-        p.text = text.split(QLatin1Char('\n'));
-    }
-    p.lines.reserve(p.text.size());
-    for (const QString& raw : std::as_const(p.text)) {
-        p.lines.append(ParseLine(raw));
+        rest = nl < 0 ? QByteArrayView() : rest.sliced(nl + 1);
+        if (end.size() == 2) {
+            p.eol = QStringLiteral("\r\n");
+        }
+        const QString text = QString::fromUtf8(content);
+        Line line = ParseLine(text);
+        line.raw = content.toByteArray();
+        line.end = std::move(end);
+        p.text.append(text);
+        p.lines.append(std::move(line));
     }
     return p;
 }
@@ -61,11 +67,17 @@ QByteArray Serialise(const Parsed& p) {
     if (p.text.isEmpty()) {
         return {};
     }
-    QString out = p.text.join(p.eol);
-    if (p.endsWithEol) {
-        out += p.eol;
+    const QByteArray eol = p.eol.toUtf8();
+    QByteArray out = p.bom;
+    for (qsizetype i = 0; i < p.text.size(); ++i) {
+        const Line& line = p.lines[i];
+        const bool unchanged = !line.raw.isEmpty() && QString::fromUtf8(line.raw) == p.text[i];
+        out += unchanged ? line.raw : p.text[i].toUtf8();
+        if (i + 1 < p.text.size() || p.endsWithEol) {
+            out += line.end.isEmpty() ? eol : line.end;
+        }
     }
-    return out.toUtf8();
+    return out;
 }
 
 bool Same(const QString& a, const QString& b) {

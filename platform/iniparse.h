@@ -21,18 +21,26 @@ struct Line {
     enum Kind { Other, Section, Key } kind = Other;
     QString name;  // section or key name, trimmed
     QString value; // key value, trimmed
+    // The line's bytes as read, without their end, and that end ("\n",
+    // "\r\n" or nothing); empty for a line a writer made.
+    QByteArray raw;
+    QByteArray end;
 };
 
 struct Parsed {
-    QStringList text; // the lines without their ends
+    QStringList text; // the lines without their ends, decoded
     QList<Line> lines;
-    QString eol = QStringLiteral("\n");
+    QString eol = QStringLiteral("\n"); // the end of a line a writer adds
     bool endsWithEol = true;
+    QByteArray bom; // a UTF-8 byte-order mark the file began with
 };
 
-// UTF-8 text (a byte-order mark is dropped), LF or CR LF line ends.
+// UTF-8 text (a byte-order mark is set apart), LF or CR LF line ends. Bytes
+// that are not UTF-8 read as U+FFFD.
 [[nodiscard]] Parsed Parse(const QByteArray& bytes);
-// The text again, with the line ends it was read with.
+// The text again. A line whose text is still what its bytes read as is
+// written with those very bytes and its own end, so bytes that are not UTF-8
+// (written by another program) survive a write that changes other lines.
 [[nodiscard]] QByteArray Serialise(const Parsed& p);
 // The whole file, or nothing when it cannot be read.
 [[nodiscard]] QByteArray ReadAll(const QString& path);

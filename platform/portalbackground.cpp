@@ -6,37 +6,72 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
+#include <QThread>
 #include <QVariantMap>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace zarvelo::platform {
 
 namespace {
 const QString kPortal = QStringLiteral("org.freedesktop.portal.Desktop");
 
-class ResponseWaiter : public QObject {
+// The portal's answer, handed from the receiver's thread to the caller.
+struct PortalAnswer {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::optional<uint> code;
+};
+
+// Takes the Response signal of one request. Lives on a thread of its own
+// that runs its event loop, so the caller waits on a condition variable and
+// runs no event loop of its own.
+class ResponseReceiver : public QObject {
     Q_OBJECT
 public:
-    explicit ResponseWaiter(QEventLoop& loop) : loop_(loop) {}
-    std::optional<uint> code;
+    explicit ResponseReceiver(std::shared_ptr<PortalAnswer> answer) : answer_(std::move(answer)) {}
 
 public Q_SLOTS:
     void onResponse(uint response, const QVariantMap&) {
-        code = response;
-        loop_.quit();
+        const std::lock_guard guard(answer_->lock);
+        answer_->code = response;
+        answer_->arrived.notify_all();
     }
 
 private:
-    QEventLoop& loop_;
+    std::shared_ptr<PortalAnswer> answer_;
 };
 
-// Runs on the helper thread: the whole exchange on a connection of its own.
+// The receiver's thread for one request; ends it and frees the receiver when
+// the request is done.
+class ReceiverThread {
+public:
+    explicit ReceiverThread(const std::shared_ptr<PortalAnswer>& answer)
+        : receiver_(new ResponseReceiver(answer)) {
+        receiver_->moveToThread(&thread_);
+        QObject::connect(&thread_, &QThread::finished, receiver_, &QObject::deleteLater);
+        thread_.start();
+    }
+    ~ReceiverThread() {
+        thread_.quit();
+        thread_.wait();
+    }
+    ReceiverThread(const ReceiverThread&) = delete;
+    ReceiverThread& operator=(const ReceiverThread&) = delete;
+    [[nodiscard]] ResponseReceiver* receiver() const { return receiver_; }
+
+private:
+    QThread thread_;
+    ResponseReceiver* receiver_; // deleted on its thread when it ends
+};
+
+// The whole exchange on a bus connection of its own.
 std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
     static std::atomic<int> serial{0};
     const int n = ++serial;
@@ -55,10 +90,12 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
             sender.replace(QLatin1Char('.'), QLatin1Char('_'));
             const QString request =
                 QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-            QEventLoop loop;
-            ResponseWaiter waiter(loop);
-            bus.connect(kPortal, request, QStringLiteral("org.freedesktop.portal.Request"),
-                        QStringLiteral("Response"), &waiter, SLOT(onResponse(uint, QVariantMap)));
+            const auto answer = std::make_shared<PortalAnswer>();
+            const ReceiverThread receiving(answer);
+            const QString requestIface = QStringLiteral("org.freedesktop.portal.Request");
+            const QString response = QStringLiteral("Response");
+            bus.connect(kPortal, request, requestIface, response, receiving.receiver(),
+                        SLOT(onResponse(uint, QVariantMap)));
             QDBusMessage call = QDBusMessage::createMethodCall(
                 kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
                 QStringLiteral("org.freedesktop.portal.Wallpaper"),
@@ -72,15 +109,16 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
                 DebugLog(QStringLiteral("wallpaper portal: %1 %2")
                              .arg(reply.errorName(), reply.errorMessage()));
             } else {
-                QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-                if (!waiter.code) {
-                    loop.exec();
-                }
-                code = waiter.code;
+                std::unique_lock guard(answer->lock);
+                answer->arrived.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                         [&] { return answer->code.has_value(); });
+                code = answer->code;
                 if (!code) {
                     DebugLog(QStringLiteral("wallpaper portal: no response"));
                 }
             }
+            bus.disconnect(kPortal, request, requestIface, response, receiving.receiver(),
+                           SLOT(onResponse(uint, QVariantMap)));
         }
     }
     QDBusConnection::disconnectFromBus(name);
@@ -89,9 +127,7 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
 } // namespace
 
 bool PortalBackground::SetPicture(const QString& path) {
-    std::optional<uint> code;
-    std::thread helper([&] { code = AskPortal(path, timeoutMs_); });
-    helper.join();
+    const std::optional<uint> code = AskPortal(path, timeoutMs_);
     if (code != 0U) {
         if (code) {
             DebugLog(QStringLiteral("wallpaper portal: request ended with code %1 for %2")

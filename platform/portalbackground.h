@@ -6,8 +6,11 @@
 // request object tells whether the desktop took it (code 0). The portal cannot
 // say which picture the desktop shows, so CurrentPicture is always empty.
 //
-// SetPicture waits for the Response on a private bus connection in a helper
-// thread, so the calling thread runs no event loop of its own.
+// SetPicture blocks the calling thread (a wallpaper worker) until the
+// Response arrives or the time-out passes, up to twice timeoutMs: the request
+// goes out on a private bus connection, the Response is taken on a helper
+// thread and handed over through a condition variable, so the caller runs no
+// event loop of its own. Any thread but the one that serves the portal.
 
 #include "platform/desktopbackground.h"
 

@@ -16,9 +16,17 @@
 // changed), then the failure is logged and the call returns false: a hung
 // sibling cannot freeze the caller for good.
 //
+// Sends in order (sendInOrder) leave the calling thread: the bus's sender
+// thread sends them one after the other, in the order they were queued, each
+// after the answer to the one before (or its time-out). The GUI thread goes
+// on meanwhile, so this process's windows keep answering, also a sibling
+// that sends back while it handles our message; a hung sibling delays only
+// the sends queued after it. The sender thread ends with stopSending, at the
+// latest when the application object goes.
+//
 // Thread contract: every SuiteBus call and every registration lives on the
 // thread that runs the Qt event loop (the GUI thread in the viewer). Handlers
-// run on that thread.
+// run on that thread. pendingSends may be read on any thread.
 
 #include <QString>
 
@@ -58,6 +66,21 @@ public:
     // no such window or it did not answer in time.
     virtual bool sendMessage(const QString& className, const QString& caption, quint32 msg,
                              qint64 wParam, qint64 lParam) = 0;
+    // A window of this process: the message is handled at once, nested in the
+    // call, as sendMessage does. Another program's window: the message is
+    // queued for the sender thread and the call returns at once; a window
+    // gone by the time of the send is skipped. False when there is no such
+    // window, or sends were stopped.
+    virtual bool sendInOrder(const QString& className, const QString& caption, quint32 msg,
+                             qint64 wParam, qint64 lParam) = 0;
+    // Sends queued and not yet answered (or timed out).
+    [[nodiscard]] virtual int pendingSends() const = 0;
+    // Gives the queued sends at most grace to go out, then drops the rest,
+    // leaves a send in flight unanswered and ends the sender thread. Later
+    // sendInOrder calls to other programs send nothing. Called when the
+    // application quits.
+    virtual void stopSending(std::chrono::milliseconds grace) = 0;
+
     // Queues the message to the window without waiting. False when there is no
     // such window.
     virtual bool postMessage(const QString& className, const QString& caption, quint32 msg,

@@ -1,6 +1,7 @@
 #pragma once
 
-// X11 fallback for sessions without a known desktop: feh paints the root
+// X11 fallback for sessions without a known desktop whose root window no
+// desktop window covers (the factory checks that): feh paints the root
 // window (--bg-scale, stretched) and records the picture in ~/.fehbg, which
 // is read back.
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 
 namespace zarvelo::plugin {
 
@@ -40,6 +41,88 @@ const char* SystemCodePage() {
     return codeset;
 }
 
+bool IsUtf8Name(const char* codeset) {
+    return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
+}
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at the start of `text` (no
+// overlong forms, no surrogates, nothing above U+10FFFF), or 0.
+size_t WellFormedLength(std::string_view text) {
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return 1;
+    }
+    size_t length = 0;
+    unsigned char low = 0x80; // bounds of the second byte
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (!IsContinuation(byte(i))) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// UTF-8 input with each ill-formed sequence (a byte that starts none, or a
+// start without its whole sequence, with the continuation bytes after it)
+// turned into one '?'. iconv itself lets some through: code points above
+// U+10FFFF and the old 5- and 6-byte forms.
+std::string WellFormedUtf8(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    size_t i = 0;
+    while (i < in.size()) {
+        const size_t length = WellFormedLength(in.substr(i));
+        if (length > 0) {
+            out.append(in.substr(i, length));
+            i += length;
+            continue;
+        }
+        out += '?';
+        ++i;
+        while (i < in.size() && IsContinuation(static_cast<unsigned char>(in[i]))) {
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// The UTF-16 unit at `at` in native byte order.
+char16_t UnitAt(const char* at) {
+    char16_t unit = 0;
+    std::memcpy(&unit, at, sizeof unit);
+    return unit;
+}
+
 // Converts `in` (units of inUnit bytes) from `from` to `to`. An input unit that
 // cannot be converted is skipped and `replacement` (already in the target
 // encoding) written in its place.
@@ -70,7 +153,10 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
         // EILSEQ: an invalid or unmappable unit; EINVAL: cut short at the end.
         out += replacement;
         size_t skip = errno == EINVAL ? srcLeft : std::min(inUnit, srcLeft);
-        if (std::strcmp(from, kUtf8) == 0) {
+        if (std::strcmp(from, kUtf16) == 0 && skip == 2 && srcLeft >= 4 &&
+            IsHighSurrogate(UnitAt(src)) && IsLowSurrogate(UnitAt(src + 2))) {
+            skip = 4; // one '?' for a character above U+FFFF, not one per unit
+        } else if (IsUtf8Name(from)) {
             // One '?' for a whole multi-byte character, as for a wide one.
             while (skip < srcLeft && skip < 4 &&
                    (static_cast<unsigned char>(src[skip]) & 0xC0) == 0x80) {
@@ -102,15 +188,21 @@ constexpr char16_t kWideQuestion[] = u"?";
 } // namespace
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    return Convert(kUtf8, SystemCodePage(), ansi, 1, "?");
+    const char* codepage = SystemCodePage();
+    if (IsUtf8Name(codepage)) {
+        return WellFormedUtf8(ansi);
+    }
+    return Convert(kUtf8, codepage, ansi, 1, "?");
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
-    return Convert(SystemCodePage(), kUtf8, utf8, 1, "?");
+    return Convert(SystemCodePage(), kUtf8, WellFormedUtf8(utf8), 1, "?");
 }
 
 std::u16string AnsiToWide(std::string_view ansi) {
-    return FromBytes(Convert(kUtf16, SystemCodePage(), ansi, 1, AsBytes(kWideQuestion)));
+    const char* codepage = SystemCodePage();
+    const std::string checked = IsUtf8Name(codepage) ? WellFormedUtf8(ansi) : std::string(ansi);
+    return FromBytes(Convert(kUtf16, codepage, checked, 1, AsBytes(kWideQuestion)));
 }
 
 std::string WideToAnsi(std::u16string_view wide) {

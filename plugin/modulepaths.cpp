@@ -1,9 +1,10 @@
 #include "plugin/modulepaths.h"
 
+#include "plugin/libraryvalue.h"
+
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
-#include <memory>
 
 namespace zarvelo::plugin {
 
@@ -15,13 +16,9 @@ struct ModulePaths {
 };
 
 // Constant-initialised, so it is usable in the library's load function
-// whatever the order of static initialisation.
-std::unique_ptr<ModulePaths> gPaths;
-
-const ModulePaths& Paths() {
-    static const ModulePaths none;
-    return gPaths != nullptr ? *gPaths : none;
-}
+// whatever the order of static initialisation, and never destroyed behind
+// the unload function's back.
+constinit TLibraryValue<ModulePaths> gPaths;
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r\n");
@@ -40,24 +37,26 @@ void LoadModulePaths() {
         return;
     }
     char resolved[PATH_MAX];
-    auto paths = std::make_unique<ModulePaths>();
-    paths->fileName =
+    ModulePaths paths;
+    paths.fileName =
         Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname);
-    const auto slash = paths->fileName.rfind('/');
-    paths->appDir =
-        slash == std::string::npos ? std::string("./") : paths->fileName.substr(0, slash + 1);
-    gPaths = std::move(paths);
+    const auto slash = paths.fileName.rfind('/');
+    paths.appDir =
+        slash == std::string::npos ? std::string("./") : paths.fileName.substr(0, slash + 1);
+    gPaths.Emplace(std::move(paths));
 }
 
 void ClearModulePaths() {
-    gPaths.reset();
+    gPaths.Reset();
 }
 
-const std::string& ModuleFileName() {
-    return Paths().fileName;
+std::string ModuleFileName() {
+    const ModulePaths* paths = gPaths.Get();
+    return paths != nullptr ? paths->fileName : std::string();
 }
-const std::string& AppDir() {
-    return Paths().appDir;
+std::string AppDir() {
+    const ModulePaths* paths = gPaths.Get();
+    return paths != nullptr ? paths->appDir : std::string();
 }
 
 } // namespace zarvelo::plugin

@@ -15,8 +15,8 @@ void LoadModulePaths();
 void ClearModulePaths();
 
 // The library file's full name, e.g. "/opt/zarvelo/npkvex.so".
-[[nodiscard]] const std::string& ModuleFileName();
+[[nodiscard]] std::string ModuleFileName();
 // Its folder, ending in '/'.
-[[nodiscard]] const std::string& AppDir();
+[[nodiscard]] std::string AppDir();
 
 } // namespace zarvelo::plugin

@@ -1,5 +1,6 @@
 #include "plugin/npplugin.h"
 
+#include "plugin/libraryvalue.h"
 #include "plugin/npbrowser.h"
 #include "plugin/npfuncplugin.h"
 #include "plugin/npscript.h"
@@ -13,7 +14,8 @@ namespace zarvelo::plugin {
 
 namespace {
 
-std::unique_ptr<TPlugins> gRegistry;
+// Constant-initialised and never destroyed behind the unload function's back.
+constinit TLibraryValue<TPlugins> gRegistry;
 NPPluginFuncs* gPluginFuncs = nullptr;
 
 constexpr uint16_t kPluginTableVersion = 19; // major 0, minor 19
@@ -102,21 +104,22 @@ const TPluginClassInfo* TPlugins::FindPluginClass(std::string_view mimeType) con
 }
 
 void CreatePluginRegistry() {
-    gRegistry = std::make_unique<TPlugins>();
+    gRegistry.Emplace();
 }
 void FreePluginRegistry() {
-    gRegistry.reset();
+    gRegistry.Reset();
 }
 TPlugins* PluginRegistry() {
-    return gRegistry.get();
+    return gRegistry.Get();
 }
 
 void RegisterPluginClass(TPluginClass pluginClass, std::string_view mimeTypes,
                          std::unique_ptr<TFuncPluginInfo> info) {
-    if (gRegistry == nullptr) {
+    TPlugins* registry = gRegistry.Get();
+    if (registry == nullptr) {
         throw EPluginError("The plug-in class registry does not exist.");
     }
-    gRegistry->Register(pluginClass, mimeTypes, std::move(info));
+    registry->Register(pluginClass, mimeTypes, std::move(info));
 }
 
 // ---- TPlugin --------------------------------------------------------------
@@ -165,7 +168,7 @@ NPError NPP_New(NPMIMEType pluginType, NPP instance, uint16_t mode, int16_t argc
         }
         const std::string mime = Text(pluginType);
         const TPluginClassInfo* entry =
-            gRegistry != nullptr ? gRegistry->FindPluginClass(mime) : nullptr;
+            gRegistry.Get() != nullptr ? gRegistry.Get()->FindPluginClass(mime) : nullptr;
         if (entry == nullptr) {
             return NPERR_GENERIC_ERROR;
         }

@@ -10,12 +10,16 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
     # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
     libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
+    # the X11 desktop-window check
+    libxcb1-dev
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # headless runs: virtual display, session bus, a CJK font
     xvfb xauth dbus dbus-x11 fonts-wqy-zenhei
     # desktop-background tests: gsettings with its schemas, extended attributes
     libglib2.0-bin gsettings-desktop-schemas attr
+    # the X11 fallback's tool, driven under Xvfb by the tests
+    feh
     # formatting
     clang-format
     # shared compiler cache for the several build trees

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: a debug build, the
+# Installs what is missing, builds and runs every test: an optimized build
+# with debug information (as users build it), the
 # threading tests under ThreadSanitizer, and every test again under
 # AddressSanitizer + UndefinedBehaviorSanitizer. Every run happens on a private D-Bus session bus.
 set -euo pipefail
@@ -13,7 +14,17 @@ jobs=$(nproc)
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The web engine's renderer refuses to run as root inside its sandbox, and CI
+# machines have no GPU: for the tests only (a user's session keeps both).
+export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
+# intercept_tls_get_addr=0: the AddressSanitizer runtime of GCC 12 takes a
+# dynamic TLS block of a library loaded at run time (libjpeg's, loaded with
+# Qt's JPEG plug-in) for one with a glibc 2.19 header whenever the block
+# happens to start 16 bytes into a page, reads two words before it as the
+# block's address and size, and the leak check at exit then dies scanning
+# that range (fixed in later runtimes). Without the interception the leak
+# check does not scan such blocks; our own code has no dynamic TLS.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp
@@ -23,7 +34,7 @@ run_ctest() { # build dir, extra ctest args...
     dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
-echo "== debug build and tests"
+echo "== optimized build and tests"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
 run_ctest build/dev

@@ -24,7 +24,14 @@ void Finish(const QString& key, ChangeResult result) {
     Q_EMIT WallpaperEvents::instance()->changeFinished(key, result);
 }
 
-// The worker of one call.
+// True when the desktop shows our copy and CurWP names key. Called with the
+// desktop lock held.
+bool AlreadyShown(const QString& key) {
+    return IsOwnWallpaperShown() && ReadIniValue(ConfigFile(), kMain, kCurWP, "") == key;
+}
+
+// The worker of one call. Asking and telling the desktop runs here; the GUI
+// thread only records the result (CurWP) and announces it.
 void ChangeOnWorker(const TWP_UnitPtr& record) {
     const QString key = WallpaperKey(*record);
     QString dlFile;
@@ -34,19 +41,31 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
         platform::RunOnGuiThread([&] { Finish(key, ChangeResult::NotObtained); });
         return;
     }
-    bool shown = false;
-    platform::RunOnGuiThread([&] {
-        shown = IsOwnWallpaperShown() && ReadIniValue(ConfigFile(), kMain, kCurWP, "") == key;
-        if (shown) {
-            Finish(key, ChangeResult::AlreadyShown);
+    const auto finishShown = [&] {
+        platform::RunOnGuiThread([&] { Finish(key, ChangeResult::AlreadyShown); });
+    };
+    {
+        // Saves the copy when it is plainly not needed.
+        const auto desktop = LockDesktop();
+        if (AlreadyShown(key)) {
+            finishShown();
+            return;
         }
-    });
-    if (shown) {
+    }
+    // Decoding and converting run in parallel on the workers.
+    const auto prepared = PrepareWallpaperCopy(dlFile);
+    // The check, the apply and the record of it are one step: a call for the
+    // same record that ran meanwhile has made the desktop show it.
+    const auto desktop = LockDesktop();
+    if (AlreadyShown(key)) {
+        if (prepared) {
+            QFile::remove(prepared->staged);
+        }
+        finishShown();
         return;
     }
-    const auto prepared = PrepareWallpaperCopy(dlFile);
-    const bool ran = platform::RunOnGuiThread([&] {
-        const bool took = prepared && ApplyWallpaperCopy(*prepared);
+    const bool took = prepared && ApplyWallpaperCopy(*prepared);
+    platform::RunOnGuiThread([&] {
         if (took) {
             if (!WriteIniValue(ConfigFile(), kMain, kCurWP, key)) {
                 platform::DebugLog(
@@ -56,9 +75,6 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
         }
         Finish(key, took ? ChangeResult::Applied : ChangeResult::NotApplied);
     });
-    if (!ran && prepared) {
-        QFile::remove(prepared->staged);
-    }
 }
 } // namespace
 
@@ -67,7 +83,7 @@ void ChangeWPCur(const TWP_UnitPtr& record) {
         return;
     }
     (void)WallpaperEvents::instance(); // created on the GUI thread
-    (void)ScreenSize();                // read afresh here for the worker
+    WatchPrimaryScreen();              // the worker reads the screen's size
     WallpaperWorkers().start([record] { ChangeOnWorker(record); });
 }
 
@@ -75,13 +91,13 @@ void SetPictureFileAsWallpaper(const QString& file) {
     (void)WallpaperEvents::instance();
     WallpaperWorkers().start([file] {
         const auto prepared = PrepareWallpaperCopy(file);
-        const bool ran = platform::RunOnGuiThread([&] {
-            const bool took = prepared && ApplyWallpaperCopy(*prepared);
-            Q_EMIT WallpaperEvents::instance()->fileApplied(file, took);
-        });
-        if (!ran && prepared) {
-            QFile::remove(prepared->staged);
+        bool took = false;
+        if (prepared) {
+            const auto desktop = LockDesktop();
+            took = ApplyWallpaperCopy(*prepared);
         }
+        platform::RunOnGuiThread(
+            [&] { Q_EMIT WallpaperEvents::instance()->fileApplied(file, took); });
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 namespace zarvelo {
 
 namespace {
+std::mutex desktopLock;
 std::mutex serviceLock;
 std::unique_ptr<platform::DesktopBackground> service;
 
@@ -46,6 +48,10 @@ QString DesktopCopyName(const QString& ext, const QString& shown) {
     return primaryInUse ? PicCacheDir() + QStringLiteral("wallpaper-1") + ext : primary;
 }
 } // namespace
+
+std::unique_lock<std::mutex> LockDesktop() {
+    return std::unique_lock(desktopLock);
+}
 
 void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> next) {
     std::lock_guard guard(serviceLock);
@@ -152,9 +158,28 @@ QString GetDesktopWallpaper() {
     return DesktopBackgroundService().CurrentPicture();
 }
 
+bool IsDesktopCopyName(const QString& path) {
+    const QFileInfo info(path);
+    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
+        return false;
+    }
+    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
+    return copyName.match(info.fileName()).hasMatch();
+}
+
 bool IsOwnWallpaperShown() {
     const QString shown = GetDesktopWallpaper();
-    return !shown.isEmpty() && shown == WallpaperFile();
+    if (shown.isEmpty()) {
+        return false;
+    }
+    if (shown == WallpaperFile()) {
+        return true;
+    }
+    if (!IsDesktopCopyName(shown) || !QFileInfo(shown).isFile()) {
+        return false;
+    }
+    SetWallpaperFile(shown);
+    return true;
 }
 
 } // namespace zarvelo

@@ -10,17 +10,27 @@
 // name "wallpaper-1" + extension instead; the desktop's value thus changes at
 // every apply and it reloads. WallpaperFile() always names the copy the
 // desktop was last told to show, and the previous copy is removed once the
-// desktop took the new one.
+// desktop took the new one. Both names count as our copy when the desktop
+// is asked what it shows, also after a restart (when WallpaperFile starts
+// again from "wallpaper.jpg").
 //
-// Thread contract: PrepareWallpaperCopy may run on any thread (it decodes and
-// converts); ApplyWallpaperCopy, SetDesktopWallpaper, GetDesktopWallpaper and
-// IsOwnWallpaperShown run on the GUI thread only.
+// Thread contract: any thread, and meant for the wallpaper workers: asking
+// and telling the desktop runs its helper programs and D-Bus calls, which
+// may take seconds. PrepareWallpaperCopy runs in parallel on several
+// workers; a worker that checks what the desktop shows and applies holds
+// LockDesktop() for the whole step (check, apply and recording it), so two
+// workers never apply at once and the second one sees what the first did.
+// LockDesktop is never taken on the GUI thread (a worker holding it may wait
+// for the GUI thread). ApplyWallpaperCopy also drops a call that arrives
+// while another apply runs (a nested call from the desktop service, or an
+// apply made without the lock).
 
 #include "platform/desktopbackground.h"
 
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace zarvelo {
@@ -31,6 +41,9 @@ struct PreparedWallpaper {
     QString staged;
     QString ext;
 };
+
+// Serialises the workers' check-and-apply steps (see the thread contract).
+[[nodiscard]] std::unique_lock<std::mutex> LockDesktop();
 
 // The service used from now on; tests and benches pass their own.
 void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> service);
@@ -50,7 +63,13 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 
 // The picture the desktop shows (empty when it cannot tell).
 [[nodiscard]] QString GetDesktopWallpaper();
-// True when the desktop shows WallpaperFile.
+// True when the desktop shows our copy: WallpaperFile, or the other of the
+// two copy names when that file exists (the desktop kept the copy of an
+// earlier run). In that case WallpaperFile takes that name, so the next apply
+// replaces that copy.
 [[nodiscard]] bool IsOwnWallpaperShown();
+// True when path is one of the desktop copy names in PicCacheDir:
+// "wallpaper" or "wallpaper-1", with or without an extension.
+[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 } // namespace zarvelo

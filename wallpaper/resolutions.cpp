@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace zarvelo {
 
@@ -124,32 +126,47 @@ std::vector<TResolutions> ParseResolutions(const QString& text) {
     if (!strings) {
         return groups;
     }
-    // Insertion by the width text: before the first entry whose width text is
-    // not smaller; appended (unless already in the list's text) otherwise.
-    QStringList sorted;
-    for (const QString& s : *strings) {
-        const QString width = s.section(QLatin1Char('_'), 0, 0);
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < sorted.size(); ++i) {
-            if (sorted[i].section(QLatin1Char('_'), 0, 0) >= width) {
-                at = i;
-                break;
-            }
-        }
-        if (at >= 0) {
-            sorted.insert(at, s);
-        } else if (!(sorted.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).contains(s)) {
-            sorted.append(s);
-        }
+    // Insertion by the width text: each entry goes before the first entry
+    // whose width text is not smaller, or at the end when there is none. The
+    // list is thus ascending by width text, and among equal widths a later
+    // entry stands before an earlier one: a sort on (width text, position
+    // from the end). An entry equal to one already there has its width and is
+    // inserted, never appended, so no entry is lost as a duplicate.
+    struct Entry {
+        QStringView width;
+        qsizetype position;
+        const QString* text;
+    };
+    const qsizetype n = std::min<qsizetype>(strings->size(), kMaxResolutionEntries);
+    std::vector<Entry> sorted;
+    sorted.reserve(static_cast<size_t>(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString& s = strings->at(i);
+        const qsizetype underscore = s.indexOf(QLatin1Char('_'));
+        sorted.push_back({QStringView(s).left(underscore < 0 ? s.size() : underscore), i, &s});
     }
-    for (const QString& s : sorted) {
-        const QStringList pieces = s.split(QLatin1Char('_'));
+    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+        const int order = a.width.compare(b.width);
+        return order != 0 ? order < 0 : a.position > b.position;
+    });
+    // The first group of each scale, for AddScale's rule without its scan.
+    std::map<double, int> firstOfScale;
+    for (const Entry& e : sorted) {
+        const QStringList pieces = e.text->split(QLatin1Char('_'));
         const auto w = pieces.size() >= 2 ? PlainInt(pieces[0]) : std::nullopt;
         const auto h = pieces.size() >= 2 ? PlainInt(pieces[1]) : std::nullopt;
         if (!w || !h || *h <= 0) {
             continue;
         }
-        const int g = AddScale(groups, RoundScale(*w, *h));
+        const double scale = RoundScale(*w, *h);
+        int g = 0;
+        if (groups.empty() || groups.back().Scale != scale) {
+            groups.push_back(TResolutions{{}, scale});
+            g = static_cast<int>(groups.size()) - 1;
+            firstOfScale.try_emplace(scale, g);
+        } else {
+            g = firstOfScale.at(scale);
+        }
         groups[static_cast<size_t>(g)].Items.push_back({*w, *h});
     }
     return groups;

@@ -45,9 +45,14 @@ inline constexpr const char* kStdSizes =
 // not empty, else the standard sizes that fit inside the picture, with the
 // picture's own size in front unless it is among them.
 [[nodiscard]] QString FillResolutions(const QString& resolutions, int32_t width, int32_t height);
-// The sizes of a JSON array text grouped by aspect ratio (see AddScale);
-// entries that are not two integers joined by '_' with a height above 0 are
-// left out; text that is not an array gives no groups.
+// Entries of a `resolutions` array that ParseResolutions reads; the rest are
+// ignored. Pictures are offered in a few dozen sizes at most.
+inline constexpr qsizetype kMaxResolutionEntries = 256;
+
+// The sizes of a JSON array text grouped by aspect ratio (see AddScale),
+// from its first kMaxResolutionEntries entries; entries that are not two
+// integers joined by '_' with a height above 0 are left out; text that is not
+// an array gives no groups. Time n log n in the entries read.
 [[nodiscard]] std::vector<TResolutions> ParseResolutions(const QString& text);
 // The group for scale: a new one at the end when the last group's scale
 // differs, else the first group with that scale.

@@ -6,6 +6,7 @@
 #include "platform/guidispatch.h"
 #include "settings/paths.h"
 #include "wallpaper/guithread.h"
+#include "wallpaper/screen.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
@@ -82,6 +83,7 @@ void SaveWPFile(const TWP_UnitPtr& record) {
         return;
     }
     (void)WallpaperEvents::instance();
+    WatchPrimaryScreen(); // the worker reads the screen's size
     const QString folder = TempRoot();
     WallpaperWorkers().start([record, folder] { SaveOnWorker(record, folder); });
 }

@@ -1,15 +1,23 @@
 #pragma once
 
 // The size of the primary screen in physical pixels (logical size × device
-// pixel ratio). On the GUI thread it is read from the screen at each call;
-// other threads get the size last read on the GUI thread (every wallpaper
-// change reads it there before its worker starts), because screens may only
-// be asked on the GUI thread.
+// pixel ratio), readable on any thread. Screens may only be asked on the GUI
+// thread, so WatchPrimaryScreen reads the size there and reads it again
+// whenever the primary screen changes (another screen becomes primary, its
+// geometry or its pixel density changes); other threads get the size last
+// read. The GUI thread reads the screen at each ScreenSize call.
+//
+// Thread contract: WatchPrimaryScreen on the GUI thread; ScreenSize and
+// SetScreenSizeOverride on any thread.
 
 #include <QSize>
 
 namespace zarvelo {
 
+// Starts following the primary screen (once; later calls do nothing). The
+// start-up calls it, and so does every wallpaper operation that hands work
+// to a worker.
+void WatchPrimaryScreen();
 [[nodiscard]] QSize ScreenSize();
 // For tests and benches: a fixed screen size (an empty size clears it).
 void SetScreenSizeOverride(QSize size);

@@ -1,6 +1,5 @@
 #include "wallpaper/wallpaperevents.h"
 
-#include "platform/guidispatch.h"
 #include "wallpaper/guithread.h"
 
 #include <QCoreApplication>
@@ -10,7 +9,6 @@ namespace zarvelo {
 WallpaperEvents* WallpaperEvents::instance() {
     static WallpaperEvents* const events = [] {
         qRegisterMetaType<ChangeResult>();
-        platform::WatchApplicationQuit();
         return new WallpaperEvents(QCoreApplication::instance());
     }();
     return events;

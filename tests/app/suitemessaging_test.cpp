@@ -16,9 +16,12 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -45,11 +48,14 @@ protected:
     QString appDir() const { return home_.root() + QStringLiteral("app/"); }
     QString log() const { return home_.root() + QStringLiteral("suite.log"); }
 
-    std::unique_ptr<test::FakeSuiteWindow>
-    fake(const QString& cls, const QString& tag,
-         const QString& caption = QStringLiteral("Zarvelo")) {
+    std::unique_ptr<test::FakeSuiteWindow> fake(const QString& cls, const QString& tag,
+                                                const QString& caption = QStringLiteral("Zarvelo"),
+                                                const QString& echo = QString()) {
         auto f = std::make_unique<test::FakeSuiteWindow>(
             test::FakeSuiteWindow::Options{cls, caption, log(), tag});
+        if (!echo.isEmpty()) {
+            f->setEcho(echo, 3000); // a failed echo shows within the test's time
+        }
         EXPECT_TRUE(f->start()) << cls.toStdString();
         return f;
     }
@@ -80,6 +86,7 @@ TEST_F(SuiteMessagingTest, NoticeKindsReachTheirReceiversInOrder) {
     for (const Case& c : cases) {
         QFile::remove(log());
         NotifySuite(c.kind, 42, 1);
+        ASSERT_TRUE(test::WaitForSuiteSends());
         EXPECT_EQ(test::ReadLogLines(log()), c.lines) << "kind " << c.kind;
     }
 }
@@ -87,6 +94,7 @@ TEST_F(SuiteMessagingTest, NoticeKindsReachTheirReceiversInOrder) {
 TEST_F(SuiteMessagingTest, MissingReceiversAreSkipped) {
     const auto tools = fake(kTools, QStringLiteral("tools"));
     NotifySuite(snSettingsChanged, 0, 0);
+    ASSERT_TRUE(test::WaitForSuiteSends());
     EXPECT_EQ(test::ReadLogLines(log()), QStringList{QStringLiteral("32868 0 0 sent tools")});
     EXPECT_FALSE(SendToSuiteWindow(kSrv, suite::MSG_SETTINGS_CHANGED, 0, 0));
 }
@@ -99,6 +107,7 @@ TEST_F(SuiteMessagingTest, WindowWithOtherCaptionIsNeitherFoundNorSentAnything) 
     }
     EXPECT_FALSE(
         SendToSuiteWindow(kList, suite::MSG_CLOSE_APP, suite::CloseGuardW, suite::CloseGuardL));
+    ASSERT_TRUE(test::WaitForSuiteSends());
     EXPECT_TRUE(test::ReadLogLines(log()).isEmpty());
     EXPECT_TRUE(other->running());
 }
@@ -121,6 +130,7 @@ TEST_F(SuiteMessagingTest, ServiceStartedWhenItsWindowIsMissing) {
     const qint64 pid = test::SuiteWindowOwnerPid(kSrv);
     // Running: no second copy; the next notice reaches it.
     NotifySuite(snSetWallpaper, 9, 1);
+    ASSERT_TRUE(test::WaitForSuiteSends());
     EXPECT_EQ(test::SuiteWindowOwnerPid(kSrv), pid);
     EXPECT_TRUE(test::ReadLogLines(log()).contains(QStringLiteral("33468 9 1 sent")));
 }
@@ -223,6 +233,52 @@ TEST_F(ViewerAnswersTest, CloseNeedsTheGuardPair) {
     runLoop();
     EXPECT_EQ(closed_, 1);
     EXPECT_FALSE(window_->isVisible());
+}
+
+// A sibling that sends back to the viewer while it handles the viewer's
+// message (as the service does): the viewer's window answers at once, so
+// neither program waits for the other.
+TEST_F(ViewerAnswersTest, SiblingSendingBackWhileHandlingOursIsAnswered) {
+    const auto srv = fake(kSrv, QStringLiteral("srv"), kCaption, kList);
+    for (const qint64 id : {5, 6}) {
+        calls_.clear();
+        QFile::remove(log());
+        NotifySuite(snHistoryChanged, id, 0);
+        EXPECT_EQ(calls_, QStringList{QStringLiteral("his %1").arg(id)})
+            << "the viewer's own answer runs inside the call";
+        ASSERT_TRUE(test::WaitForSuiteSends());
+        EXPECT_EQ(test::ReadLogLines(log()).join(u'|').toStdString(),
+                  QStringLiteral("33270 %1 0 sent srv|echo 33270 ok srv").arg(id).toStdString());
+        EXPECT_EQ(calls_.size(), 2) << "the sibling's message reached the window";
+    }
+}
+
+// A sibling that does not answer holds only the messages queued after it:
+// the viewer's window answers and its event loop runs meanwhile.
+TEST_F(ViewerAnswersTest, HungSiblingDelaysOnlyLaterNotices) {
+    const auto srv = fake(kSrv, QStringLiteral("srv"));
+    const auto tools = fake(kTools, QStringLiteral("tools"));
+    platform::SuiteBus& bus = platform::TheSuiteBus();
+    bus.setSendTimeout(std::chrono::milliseconds(2000));
+    ::kill(pid_t(srv->pid()), SIGSTOP);
+    struct Resume {
+        qint64 pid;
+        ~Resume() {
+            ::kill(pid_t(pid), SIGCONT);
+            platform::TheSuiteBus().setSendTimeout(std::chrono::milliseconds(60000));
+        }
+    } resume{srv->pid()};
+
+    NotifySuite(snHistoryChanged, 8, 0);
+    EXPECT_EQ(calls_, QStringList{QStringLiteral("his 8")});
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return timerRan; }, 20000));
+    EXPECT_GT(bus.pendingSends(), 0) << "the event loop ran while the service held its answer";
+    EXPECT_TRUE(test::ReadLogLines(log()).isEmpty()) << "tools is sent to after the service";
+
+    ASSERT_TRUE(test::WaitForSuiteSends());
+    EXPECT_EQ(test::ReadLogLines(log()).join(u'|').toStdString(), "33270 8 0 sent tools");
 }
 
 } // namespace

@@ -148,6 +148,7 @@ TEST_F(ViewerTest, CloseRequestNeedsTheGuardPair) {
                     suite::CloseGuardL + 1);
     // A sent message after the posted one is handled after it.
     EXPECT_TRUE(SendToSuiteWindow(kList, suite::MSG_WALLPAPER_CHANGED, 1, 0));
+    EXPECT_TRUE(test::WaitForSuiteSends());
     EXPECT_TRUE(viewer->running());
     EXPECT_TRUE(bus.windowExists(kList, kCaption));
 
@@ -165,6 +166,7 @@ TEST_F(ViewerTest, SettingsChangedMakesTheViewerReadAgain) {
     ASSERT_TRUE(
         WriteIniValue(ConfigFile(), QStringLiteral("Main"), QStringLiteral("TempPath"), pics));
     EXPECT_TRUE(SendToSuiteWindow(kList, suite::MSG_SETTINGS_CHANGED, 0, 0));
+    EXPECT_TRUE(test::WaitForSuiteSends());
     EXPECT_EQ(ReadIniValue(ConfigFile(), QStringLiteral("Main"), QStringLiteral("TempPath"), ""),
               pics + QLatin1Char('/'));
 }

@@ -135,7 +135,19 @@ INSTANTIATE_TEST_SUITE_P(
              true, 0),
         WallpaperCase{"partner", R"({"errno":0,"source":"vexa77","url":"http://p/x"})", false, true,
                       Shape::Partner, 0, std::nullopt, 0, false, 0},
-        Bad("source_not_string", R"({"errno":0,"source":77})"),
+        // "source" of another type is absent: the page is a list.
+        List("source_null", R"({"errno":0,"source":null,"total":2,"list":[{"id":1}]})", false,
+             std::nullopt, 2, true, 1),
+        List("source_a_number", R"({"errno":0,"source":77,"total":2,"list":[{"id":1}]})", false,
+             std::nullopt, 2, true, 1),
+        Bad("source_a_number_without_total", R"({"errno":0,"source":77})"),
+        // One damaged string does not cost the page.
+        List("lone_surrogate_escape", R"({"errno":0,"total":1,"list":[{"tag":"a\ud83d"}]})", false,
+             std::nullopt, 1, true, 1),
+        WallpaperCase{"lone_surrogate_in_utf16le",
+                      Utf16LE(QStringLiteral(R"({"errno":0,"total":1,"list":[{"tag":"a)") +
+                              QChar(0xD83D) + QStringLiteral(R"("}]})")),
+                      false, true, Shape::List, 0, std::nullopt, 1, true, 1},
         List("oem_list", R"({"errno":0,"total":2,"list":[{"url":"http://o/1"}]})", true,
              std::nullopt, 2, true, 1)),
     [](const auto& info) { return std::string(info.param.name); });
@@ -233,6 +245,80 @@ TEST(WallpaperResponse, NamesOutsideAsciiReadTheSameInEveryEncoding) {
         ASSERT_EQ(r->elements.size(), 1u);
         EXPECT_EQ(r->elements[0].tag, QStringLiteral("红 sea"));
     }
+}
+
+// A \u escape of a surrogate without its partner reads as U+FFFD; a pair,
+// and text that only looks like an escape, read as they are.
+TEST(WallpaperResponse, UnpairedSurrogateEscapesReadAsReplacementCharacters) {
+    struct Case {
+        const char* name;
+        const char* tagJson; // the JSON string's content
+        QString tag;
+    };
+    const QString fffd(QChar(0xFFFD));
+    const Case cases[] = {
+        {"lone high", R"(a\ud83d)", QStringLiteral("a") + fffd},
+        {"lone high at the end of the string", R"(\uD83D)", fffd},
+        {"lone low", R"(\ude00b)", fffd + QStringLiteral("b")},
+        {"low before high", R"(\ude00\ud83d)", fffd + fffd},
+        {"high before a non-surrogate escape", R"(\ud83d\u0041)", fffd + QStringLiteral("A")},
+        {"high, then a pair", R"(\ud83d\ud83d\ude00)", fffd + QStringLiteral("😀")},
+        {"pair", R"(\ud83d\ude00)", QStringLiteral("😀")},
+        {"escaped backslash before u", R"(\\ud83d)", QStringLiteral("\\ud83d")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray body = QByteArray(R"({"errno":0,"total":1,"list":[{"id":1,"tag":")") +
+                                c.tagJson + R"("},{"id":2}]})";
+        QString problem;
+        const auto r = ParseWallpaperResponse(body, false, &problem);
+        ASSERT_TRUE(r) << problem.toStdString();
+        ASSERT_EQ(r->elements.size(), 2u);
+        EXPECT_EQ(r->elements[0].tag, c.tag);
+    }
+    // In a key, in a partner record and in the links text alike.
+    const auto partner = ParseWallpaperResponse(
+        R"({"errno":0,"k\udc00":1,"source":"vexa77","url":"u\ud800","tag":"t"})", false);
+    ASSERT_TRUE(partner);
+    EXPECT_EQ(partner->url, QStringLiteral("u") + fffd);
+    const auto links = ParseLinks(QStringLiteral(R"([{"title":"\ud83d","url":"u","type":"k"}])"));
+    ASSERT_TRUE(links);
+    EXPECT_EQ(links->at(0).title, fffd);
+}
+
+// Nesting beyond kMaxJsonDepth is refused before anything walks it; the
+// depth just at the bound is kept, and what follows the first value is not
+// looked at.
+TEST(WallpaperResponse, DeepNestingIsMalformed) {
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + '1' + QByteArray(depth, ']');
+    };
+    const auto partner = [](const QByteArray& resolution) {
+        return R"({"errno":0,"source":"vexa77","url":"u","resolution":)" + resolution + "}";
+    };
+    QString problem;
+    EXPECT_FALSE(ParseWallpaperResponse(partner(nested(20000)), false, &problem));
+    EXPECT_TRUE(problem.contains(QLatin1String("nested"))) << problem.toStdString();
+    EXPECT_FALSE(ParseWallpaperResponse(partner(nested(kMaxJsonDepth)), false));
+    EXPECT_FALSE(
+        ParseCategoryResponse("{\"errno\":0,\"errmsg\":\"\",\"x\":" + QByteArray(100000, '{')));
+    EXPECT_FALSE(ParseLinks(QString::fromLatin1(nested(20000))));
+
+    const auto atBound = ParseWallpaperResponse(partner(nested(kMaxJsonDepth - 1)), false);
+    ASSERT_TRUE(atBound);
+    EXPECT_EQ(atBound->resolutions.size(), 2 * (kMaxJsonDepth - 1) + 1);
+    // Brackets inside strings do not count.
+    EXPECT_TRUE(ParseWallpaperResponse(
+        R"({"errno":0,"total":1,"list":[{"tag":")" + QByteArray(1000, '[') + R"("}]})", false));
+    EXPECT_TRUE(ParseWallpaperResponse(
+        R"({"errno":0,"total":0,"list":[]} trailing )" + QByteArray(1000, '['), false));
+    // Links held as text nest no deeper: they are skipped, the record stays.
+    const auto r = ParseWallpaperResponse(
+        R"({"errno":0,"total":1,"list":[{"id":3,"rdata":")" + nested(1000) + R"("}]})", false);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->elements[0].id, 3);
+    EXPECT_FALSE(r->elements[0].rdata);
+    EXPECT_EQ(r->warnings.size(), 1);
 }
 
 // --- category responses --------------------------------------------------

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace zarvelo {
 namespace {
 
@@ -194,6 +197,24 @@ TEST_F(RecordFilesTest, LocalAllListsAFavouriteOnceInItsFavouritesPosition) {
     list.Clear();
     list.LoadList(0, 16);
     EXPECT_EQ(Ids(list), (QList<qint32>{2, 3, 1, 4}));
+}
+
+TEST_F(RecordFilesTest, LocalListLoadsWholeWhateverPageIsAsked) {
+    for (const char* id : {"1", "2"}) {
+        Section(FavFile(), QLatin1String(id), QLatin1String(id));
+    }
+    const std::pair<int, int> pages[] = {
+        {-1, 16}, {std::numeric_limits<int>::max(), 16},     {std::numeric_limits<int>::min(), -1},
+        {3, 0},   {static_cast<int>(kMaxListPositions), 10},
+    };
+    for (const auto& [index, count] : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << index << " of " << count);
+        TWP_List list;
+        list.SetIsLocal(true);
+        list.SetListCID(cidFavourites);
+        list.LoadList(index, count);
+        EXPECT_EQ(Ids(list), (QList<qint32>{1, 2}));
+    }
 }
 
 TEST_F(RecordFilesTest, EmptyOrMissingFileLeavesTheListAsItWas) {

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
 #include <ostream>
+#include <thread>
 
 namespace zarvelo {
 namespace {
@@ -390,6 +395,89 @@ TEST_F(HttpTimeoutTest, StalledServerEndsTheExchange) {
     const QString file = home_.root() + QStringLiteral("slow.jpg");
     EXPECT_FALSE(HttpGetFile(url("/slow"), file));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// Quitting: a transfer in flight ends at once when transfers are stopped,
+// whether it waits for the answer or for the rest of a body; later ones fail
+// without a request. The server holds its answer until the test ends.
+class HttpStopTest : public HttpTest {
+protected:
+    void SetUp() override {
+        HttpTest::SetUp();
+        server_.Get("/silent", [this](const httplib::Request&, httplib::Response& res) {
+            Arrived();
+            server_.WaitForRelease();
+            res.set_content("late", "text/plain");
+        });
+        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain",
+                                             [this](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset == 0) {
+                                                     return sink.write("first", 5);
+                                                 }
+                                                 Arrived();
+                                                 server_.WaitForRelease();
+                                                 sink.done();
+                                                 return true;
+                                             });
+        });
+    }
+    void TearDown() override {
+        ResumeHttpTransfers();
+        server_.Release();
+    }
+    void Arrived() {
+        const std::lock_guard guard(lock_);
+        arrived_ = true;
+        changed_.notify_all();
+    }
+    // Waits (at most the bound) until the condition holds under the lock.
+    template <typename Pred> bool WaitFor(Pred pred) {
+        std::unique_lock guard(lock_);
+        return changed_.wait_for(guard, std::chrono::seconds(30), pred);
+    }
+
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool arrived_ = false;
+};
+
+TEST_F(HttpStopTest, StopEndsTransfersInFlightAndLaterOnes) {
+    const QString file = home_.root() + QStringLiteral("picture.jpg");
+    for (const char* path : {"/silent", "/slow"}) {
+        SCOPED_TRACE(path);
+        arrived_ = false;
+        bool done = false;
+        bool fetched = true;
+        std::thread worker([&] {
+            const bool result = HttpGetFile(url(path), file);
+            const std::lock_guard guard(lock_);
+            fetched = result;
+            done = true;
+            changed_.notify_all();
+        });
+        ASSERT_TRUE(WaitFor([&] { return arrived_; }));
+        const auto stoppedAt = std::chrono::steady_clock::now();
+        StopHttpTransfers();
+        const bool ended = WaitFor([&] { return done; });
+        const auto took = std::chrono::steady_clock::now() - stoppedAt;
+        if (!ended) {
+            server_.Release(); // lets the worker go before the test fails
+        }
+        worker.join();
+        ASSERT_TRUE(ended) << "the transfer outlived the stop";
+        EXPECT_FALSE(fetched);
+        EXPECT_FALSE(QFile::exists(file));
+        std::cout << "[ figure ] " << path << " ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                  << " ms after the stop\n";
+
+        const int requests = server_.count("/doc");
+        EXPECT_EQ(HttpGetText(url("/doc")), QString()) << "stopped: fails at once";
+        EXPECT_EQ(server_.count("/doc"), requests) << "and sends nothing";
+        ResumeHttpTransfers();
+        EXPECT_EQ(HttpGetText(url("/doc")), QStringLiteral("hello\r\nworld\r\n"));
+    }
 }
 
 } // namespace

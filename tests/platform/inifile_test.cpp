@@ -142,8 +142,39 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"CrlfKept", "[A]\r\nx=1\r\n", "A", "k", "v", "[A]\r\nx=1\r\nk=v\r\n"},
         WriteCase{"LineBreakInValue", "[A]\n", "A", "k", "a\nb=c", "[A]\nk=a b=c\n"},
         WriteCase{"FirstOfTwoSections", "[A]\nk=1\n[A]\nk=2\n", "A", "k", "3",
-                  "[A]\nk=3\n[A]\nk=2\n"}),
+                  "[A]\nk=3\n[A]\nk=2\n"},
+        // Lines the write does not change keep their bytes, also bytes that
+        // are not UTF-8, a byte-order mark and their own line ends.
+        WriteCase{"NotUtf8LinesKeepTheirBytes", "[OEM]\nName=caf\xE9\n[Main]\nx=1\n", "Main",
+                  "AutoChange", "1", "[OEM]\nName=caf\xE9\n[Main]\nx=1\nAutoChange=1\n"},
+        WriteCase{"NotUtf8SectionFound", "[caf\xE9]\nk=1\n;\xFF\xFE\n", "caf\xEF\xBF\xBD", "k", "2",
+                  "[caf\xE9]\nk=2\n;\xFF\xFE\n"},
+        WriteCase{"BomKept", "\xEF\xBB\xBF[A]\nx=1\n", "A", "x", "2", "\xEF\xBB\xBF[A]\nx=2\n"},
+        WriteCase{"MixedLineEndsKept", "[A]\r\nx=1\ny=2\r\n", "A", "y", "3",
+                  "[A]\r\nx=1\ny=3\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names that could not be read back as themselves are refused and change
+// nothing: a key that reads as a header or a comment, an empty key, '=' in a
+// key, ']' in a section, a line break in either.
+TEST_F(IniTest, UnstorableNamesAreRefused) {
+    const QByteArray before("[B]\nk=1\n");
+    ASSERT_TRUE(WriteFile(file(), before));
+    const std::pair<const char*, const char*> names[] = {
+        {"B", "[B]x"}, {"B", ""},     {"B", "  "},  {"B", "a=b"},  {"B", "=b"}, {"B", ";c"},
+        {"B", "a\nb"}, {"B", "a\rb"}, {"A]B", "k"}, {"A\nB", "k"}, {"]", "k"},
+    };
+    for (const auto& [section, key] : names) {
+        SCOPED_TRACE(testing::Message() << "[" << section << "] " << key);
+        EXPECT_FALSE(ini().writeString(QString::fromUtf8(section), QString::fromUtf8(key),
+                                       QStringLiteral("v")));
+        EXPECT_EQ(ReadFile(file()), before);
+    }
+    // Names that read back are fine, padded ones trimmed as on reading.
+    EXPECT_TRUE(
+        ini().writeString(QStringLiteral(" [x "), QStringLiteral(" a[b] "), QStringLiteral("v")));
+    EXPECT_EQ(ini().value(QStringLiteral("[x"), QStringLiteral("a[b]")), QStringLiteral("v"));
+}
 
 TEST_F(IniTest, DeleteKeyAndEraseSection) {
     ASSERT_TRUE(WriteFile(file(), "[A]\nx=1\ny=2\n[B]\nz=3\n[C]\n"));

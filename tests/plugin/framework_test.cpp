@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -109,6 +112,50 @@ TEST(PluginEntryTest, ShortPluginTableIsNotWrittenPastItsSize) {
     EXPECT_EQ(host.plugin.getvalue, sentinel);
     host.plugin.getvalue = nullptr;
 }
+
+// ---- unloading -------------------------------------------------------------------------
+
+// A browser process that used the library and ends: the library unloaded with
+// dlclose first, or still loaded at exit (the runtime then runs its unload
+// function among the exit handlers). Either way the process ends cleanly.
+struct UnloadCase {
+    const char* name;
+    bool loadedAtExit;
+};
+
+class PluginUnloadTest : public ::testing::TestWithParam<UnloadCase> {};
+
+TEST_P(PluginUnloadTest, ProcessEndsCleanly) {
+    const bool loadedAtExit = GetParam().loadedAtExit;
+    EXPECT_EXIT(
+        {
+            // A reference of the process's own that is never given back.
+            if (loadedAtExit && dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
+                std::_Exit(3);
+            }
+            {
+                NpapiHost host(kLibrary);
+                if (host.Start() != NPERR_NO_ERROR) {
+                    std::_Exit(4);
+                }
+                const NPP instance = host.New(kKvexMime);
+                {
+                    const HostObjectRef object = host.Scriptable(instance);
+                    if (host.GetProperty(object.get(), "Version").result.str() != "1.0.1") {
+                        std::_Exit(5);
+                    }
+                }
+                host.Destroy(instance);
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, PluginUnloadTest,
+                         ::testing::Values(UnloadCase{"Dlclose", false},
+                                           UnloadCase{"LoadedAtExit", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- instances -------------------------------------------------------------------------
 

@@ -246,12 +246,56 @@ TEST_F(CodePageTest, Utf8LocaleKeepsEveryCharacter) {
               "a?b");
 }
 
+// Input that is not well-formed UTF-8 never passes: code points above
+// U+10FFFF, the old 5- and 6-byte forms, surrogates, overlong and cut-short
+// sequences each become one '?', in every direction out of UTF-8 text.
+TEST_F(CodePageTest, Utf8LocaleReplacesIllFormedSequences) {
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"above U+10FFFF",
+         "a\xf4\x90\x80\x80"
+         "b",
+         "a?b"},
+        {"5-byte form",
+         "a\xf8\x88\x80\x80\x80"
+         "b",
+         "a?b"},
+        {"6-byte form", "\xfc\x84\x80\x80\x80\x80", "?"},
+        {"lead byte F5", "\xf5\x80\x80\x80", "?"},
+        {"surrogate", "\xed\xa0\x80", "?"},
+        {"overlong", "\xc0\xaf\xe0\x80\xaf", "??"},
+        {"cut short",
+         "\xe4\xb8"
+         "a",
+         "?a"},
+        {"lone continuation bytes", "\x80\x80", "?"},
+        {"highest code point kept", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiToUtf8(c.in), c.out);
+        EXPECT_EQ(Utf8ToAnsi(c.in), c.out);
+        EXPECT_EQ(WideToAnsi(AnsiToWide(c.in)), c.out);
+    }
+}
+
 TEST_F(CodePageTest, AsciiLocaleReplacesWhatItCannotHold) {
     ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
     EXPECT_EQ(Utf8ToAnsi("h\xc3\xa9llo 壁"), "h?llo ?");
     EXPECT_EQ(WideToAnsi(u"h\u00e9llo"), "h?llo");
     EXPECT_EQ(AnsiToWide("a\xe9"), u"a?");
     EXPECT_EQ(Utf8ToAnsi("plain"), "plain");
+    // One '?' for one character, also above U+FFFF; a lone surrogate is one.
+    EXPECT_EQ(WideToAnsi(u"a\U0001F600b"), "a?b");
+    EXPECT_EQ(Utf8ToAnsi("a\xf0\x9f\x98\x80"
+                         "b"),
+              "a?b");
+    EXPECT_EQ(WideToAnsi(std::u16string{u'a', char16_t(0xD83D), u'b', char16_t(0xDE00)}), "a?b?");
 }
 
 } // namespace

@@ -4,6 +4,12 @@
 //   "restore" for Restore(); with --tag T every line ends in " T".
 //
 //   fake-suite-window [--class NAME] [--caption TEXT] [--log FILE] [--tag T]
+//                     [--echo CLASS] [--send-timeout MS]
+//
+// With --echo, a sibling that answers back: while it handles a sent message
+// it sends the same message to the window of class CLASS with its caption and
+// waits for that answer (at most --send-timeout ms, default 60000) before it
+// answers, then logs "echo <msg> ok" or "echo <msg> failed".
 //
 // The caption defaults to "Zarvelo", the class to TFrm_ZIR_Srv (so a copy
 // installed as kvex_srv next to the viewer is the service).
@@ -19,6 +25,7 @@
 #include <QFile>
 #include <QSocketNotifier>
 
+#include <chrono>
 #include <csignal>
 #include <unistd.h>
 
@@ -59,7 +66,13 @@ int main(int argc, char** argv) {
                                     QStringLiteral("FILE"));
     const QCommandLineOption tagOpt(QStringLiteral("tag"), QStringLiteral("text ending each line"),
                                     QStringLiteral("T"));
-    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt});
+    const QCommandLineOption echoOpt(QStringLiteral("echo"),
+                                     QStringLiteral("window class to send each sent message to"),
+                                     QStringLiteral("CLASS"));
+    const QCommandLineOption timeoutOpt(QStringLiteral("send-timeout"),
+                                        QStringLiteral("longest wait for an answer, in ms"),
+                                        QStringLiteral("MS"), QStringLiteral("60000"));
+    parser.addOptions({classOpt, captionOpt, logOpt, tagOpt, echoOpt, timeoutOpt});
     parser.process(app);
 
     const QString className =
@@ -67,6 +80,10 @@ int main(int argc, char** argv) {
     const QString logFile =
         parser.isSet(logOpt) ? parser.value(logOpt) : qEnvironmentVariable("ZV_FAKE_SUITE_LOG");
     const QString tag = parser.isSet(tagOpt) ? QLatin1Char(' ') + parser.value(tagOpt) : QString();
+    const QString echoClass = parser.value(echoOpt);
+    const QString caption = parser.value(captionOpt);
+    platform::TheSuiteBus().setSendTimeout(
+        std::chrono::milliseconds(parser.value(timeoutOpt).toLongLong()));
 
     if (::pipe(gSignalPipe) != 0) {
         return 3;
@@ -87,6 +104,14 @@ int main(int argc, char** argv) {
                                 .arg(lParam)
                                 .arg(posted ? QStringLiteral("posted") : QStringLiteral("sent"))
                                 .arg(tag));
+        if (!posted && !echoClass.isEmpty()) {
+            const bool answered =
+                platform::TheSuiteBus().sendMessage(echoClass, caption, msg, wParam, lParam);
+            AppendLine(logFile, QStringLiteral("echo %1 %2%3")
+                                    .arg(msg)
+                                    .arg(answered ? QStringLiteral("ok") : QStringLiteral("failed"))
+                                    .arg(tag));
+        }
         if (msg == suite::MSG_CLOSE_APP && wParam == suite::CloseGuardW &&
             lParam == suite::CloseGuardL) {
             QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -94,8 +119,7 @@ int main(int argc, char** argv) {
     };
     auto onRestore = [&] { AppendLine(logFile, QStringLiteral("restore") + tag); };
 
-    auto window = platform::TheSuiteBus().registerWindow(className, parser.value(captionOpt),
-                                                         onMessage, onRestore);
+    auto window = platform::TheSuiteBus().registerWindow(className, caption, onMessage, onRestore);
     if (!window) {
         return 2;
     }

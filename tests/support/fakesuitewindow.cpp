@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <csignal>
 
@@ -63,6 +64,10 @@ bool WaitForSuiteWindowGone(const QString& className, const QString& caption, in
     return WaitForOwnership(platform::SuiteBusName(className, caption), false, timeoutMs);
 }
 
+bool WaitForSuiteSends(int timeoutMs) {
+    return QTest::qWaitFor([] { return platform::TheSuiteBus().pendingSends() == 0; }, timeoutMs);
+}
+
 qint64 SuiteWindowOwnerPid(const QString& className, const QString& caption) {
     const QString name = platform::SuiteBusName(className, caption);
     if (!Registered(name)) {
@@ -111,6 +116,11 @@ FakeSuiteWindow::~FakeSuiteWindow() {
     stop();
 }
 
+void FakeSuiteWindow::setEcho(const QString& className, int sendTimeoutMs) {
+    extraArgs_ = QStringList{QStringLiteral("--echo"), className, QStringLiteral("--send-timeout"),
+                             QString::number(sendTimeoutMs)};
+}
+
 bool FakeSuiteWindow::start() {
     QStringList args{QStringLiteral("--class"),   options_.className,
                      QStringLiteral("--caption"), options_.caption,
@@ -118,6 +128,7 @@ bool FakeSuiteWindow::start() {
     if (!options_.tag.isEmpty()) {
         args << QStringLiteral("--tag") << options_.tag;
     }
+    args << extraArgs_;
     process_.start(FakeSuiteWindowProgram(), args);
     if (!process_.waitForStarted(10000)) {
         return false;

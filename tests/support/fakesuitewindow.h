@@ -30,6 +30,10 @@ bool WaitForSuiteWindowGone(const QString& className,
                             const QString& caption = QStringLiteral("Zarvelo"),
                             int timeoutMs = 20000);
 
+// Runs the event loop until every message queued for other programs has been
+// answered (or timed out); true when that happened within timeoutMs.
+bool WaitForSuiteSends(int timeoutMs = 20000);
+
 // Process id of the program that owns this suite window, or 0.
 [[nodiscard]] qint64 SuiteWindowOwnerPid(const QString& className,
                                          const QString& caption = QStringLiteral("Zarvelo"));
@@ -61,6 +65,9 @@ public:
     FakeSuiteWindow(const FakeSuiteWindow&) = delete;
     FakeSuiteWindow& operator=(const FakeSuiteWindow&) = delete;
 
+    // Before start: each sent message is sent on to the window of this class
+    // (the fake's --echo), waiting at most sendTimeoutMs for its answer.
+    void setEcho(const QString& className, int sendTimeoutMs);
     // Starts the program and waits until its window exists.
     [[nodiscard]] bool start();
     // SIGTERM and wait for the end (SIGKILL after a while).
@@ -73,6 +80,7 @@ public:
 
 private:
     Options options_;
+    QStringList extraArgs_;
     QProcess process_;
 };
 

@@ -1,6 +1,7 @@
 // The reference server over real HTTP on the loopback address: every document
 // and picture contract the viewer relies on, the query semantics of the
-// catalogue API, its errors, HEAD, gzip, Last-Modified and the data folder.
+// catalogue API, its errors, HEAD, gzip, Last-Modified, the addresses written
+// for the request's Host or the public address, and the data folder.
 
 #include "tests/tools/servertestsupport.h"
 
@@ -150,6 +151,80 @@ INSTANTIATE_TEST_SUITE_P(
         DocumentCase{"index", "/", 200, "text/html", "/api/category"},
         DocumentCase{"unknown", "/nothing/here", 404, "text/plain", "404"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- addresses follow the Host header ------------------------------------------
+
+struct AddressCase {
+    const char* name;
+    const char* path;
+    const char* contains; // "{base}" stands for the address the request used
+};
+
+void PrintTo(const AddressCase& c, std::ostream* os) {
+    *os << c.path;
+}
+
+class AddressTest : public ServerTest, public ::testing::WithParamInterface<AddressCase> {};
+
+// Each answer is written with the address its request reached the server
+// at; hosts asked in turn never see each other's addresses.
+TEST_P(AddressTest, FollowTheHostHeader) {
+    const AddressCase& c = GetParam();
+    const std::string own = "127.0.0.1:" + std::to_string(server_->port());
+    const std::string hosts[] = {"wallpapers.example:8080", own, "[::1]:9", "10.0.0.7",
+                                 "wallpapers.example:8080"};
+    for (const std::string& host : hosts) {
+        SCOPED_TRACE(host);
+        const Reply r = get(c.path, {{"Host", host}});
+        ASSERT_EQ(r.status, 200);
+        std::string expected = c.contains;
+        expected.replace(expected.find("{base}"), 6, "http://" + host);
+        EXPECT_NE(r.body.find(expected), std::string::npos) << r.body.substr(0, 400);
+        for (const std::string& other : hosts) {
+            if (other != host) {
+                EXPECT_EQ(r.body.find("//" + other + "/"), std::string::npos) << other;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, AddressTest,
+    ::testing::Values(
+        AddressCase{"catalogue_list", "/api/wallpaper?start=0&count=10&recommend=1",
+                    "\"url\":\"{base}/wallpapers/__85/"},
+        AddressCase{"related_links", "/api/wallpaper?start=0&count=40&cid=1",
+                    "\"url\":\"{base}/gallery/"},
+        AddressCase{"partner_record", "/api/wallpaper?start=0&count=1&layila=1",
+                    "\"url\":\"{base}/partner/vexa77/lp"},
+        AddressCase{"oem_list", "/oem/vexa77/recommend?start=0&count=5",
+                    "\"205_115\":\"{base}/wallpapers/205_115_100/"},
+        AddressCase{"general_page", "/set/wpsets.html", "Url_Srv_Skin={base}/srvsetting.html"},
+        AddressCase{"oem_page", "/set/wpsets_vexa77.html",
+                    "OEM_Url_Recommend={base}/oem/vexa77/recommend?start=%d&count=%d"},
+        AddressCase{"skin_description", "/srvsetting.html",
+                    "skin_url={base}/skin/Btn_Pendant.png"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Host that is no host[:port], or two of them, is refused before any
+// document is made; a request without one (HTTP/1.0) gets the listening
+// address.
+TEST_F(ServerTest, MalformedHostIsRefused) {
+    for (const char* host : {"a b", "h\"><script>", "h/x", "h:1:2", "ex\xc3\xa4mple"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(get("/set/wpsets.html", {{"Host", host}}).status, 400);
+    }
+    RawConnection twoHosts(server_->port());
+    ASSERT_TRUE(twoHosts.send("GET /set/wpsets.html HTTP/1.1\r\nHost: a.example\r\n"
+                              "Host: b.example\r\nConnection: close\r\n\r\n"));
+    EXPECT_TRUE(twoHosts.readToEnd().starts_with("HTTP/1.1 400 ")) << "two Host headers";
+
+    RawConnection noHost(server_->port());
+    ASSERT_TRUE(noHost.send("GET /set/wpsets.html HTTP/1.0\r\n\r\n"));
+    const std::string answer = noHost.readToEnd();
+    EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("Url_Srv_Skin=" + base() + "/srvsetting.html"), std::string::npos);
+}
 
 TEST_F(ServerTest, JsonBodiesArePureAsciiAndCarryChineseIntact) {
     for (const std::string path :
@@ -606,6 +681,33 @@ TEST_F(OwnServerTest, StartFailsWithAReason) {
     empty.picturesDir = dir_.path() + QStringLiteral("/no-such-folder");
     server::CatalogueServer fourth(empty);
     EXPECT_FALSE(fourth.start(&error));
+}
+
+TEST_F(OwnServerTest, PublicUrlOverridesTheHostHeader) {
+    ServerOptions o = options();
+    o.publicUrl = QStringLiteral("https://pics.example/zarvelo/");
+    const auto srv = StartServer(o);
+    ASSERT_NE(srv, nullptr);
+    const Reply list = Fetch(srv->port(), "/api/wallpaper?start=0&count=3&recommend=1", "GET",
+                             {{"Host", "other.example:81"}});
+    ASSERT_EQ(list.status, 200);
+    EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/__85/"),
+              std::string::npos)
+        << list.body.substr(0, 400);
+    EXPECT_EQ(list.body.find("other.example"), std::string::npos);
+    const Reply page = Fetch(srv->port(), "/set/wpsets.html");
+    EXPECT_NE(page.body.find("Url_Srv_Skin=https://pics.example/zarvelo/srvsetting.html"),
+              std::string::npos);
+
+    for (const char* bad : {"ftp://pics.example", "http://pics.example/a?b=1", "http://a b/"}) {
+        SCOPED_TRACE(bad);
+        ServerOptions wrong = options();
+        wrong.publicUrl = QString::fromUtf8(bad);
+        server::CatalogueServer refused(wrong);
+        QString error;
+        EXPECT_FALSE(refused.start(&error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(bad))) << error.toStdString();
+    }
 }
 
 TEST_F(OwnServerTest, ServesAFolderOfTheUsersOwnPictures) {

@@ -1,8 +1,10 @@
 // The reference server's pure parts: size codes and the variants a picture
-// offers, scaling, colour classes, the demo catalogue and its pictures.
+// offers, scaling, colour classes, the demo catalogue and its pictures, the
+// address prefix from a Host header or the operator's public address.
 
 #include "tools/catalogue-server/catalogueserver.h"
 #include "tools/catalogue-server/colourclass.h"
+#include "tools/catalogue-server/publicaddress.h"
 #include "tools/catalogue-server/servercatalogue.h"
 #include "tools/catalogue-server/sizecode.h"
 #include "tools/catalogue-server/wallpaperart.h"
@@ -230,6 +232,59 @@ TEST(FaultRule, ParsesKindAndPrefix) {
     EXPECT_FALSE(ParseFaultRule(QStringLiteral("slow")));
     EXPECT_FALSE(ParseFaultRule(QStringLiteral("404:/api")));
     EXPECT_FALSE(ParseFaultRule(QStringLiteral("drop:api")));
+}
+
+// Only host[:port] makes an address prefix: nothing else a client sends can
+// reach a document.
+TEST(PublicAddress, HostHeaderMakesTheBaseOnlyWhenWellFormed) {
+    const std::pair<std::string, std::optional<QString>> cases[] = {
+        {"127.0.0.1:8737", QStringLiteral("http://127.0.0.1:8737")},
+        {"wallpapers.example", QStringLiteral("http://wallpapers.example")},
+        {"my_host-2.lan:80", QStringLiteral("http://my_host-2.lan:80")},
+        {"[::1]:9000", QStringLiteral("http://[::1]:9000")},
+        {"[fe80::1]", QStringLiteral("http://[fe80::1]")},
+        {"", std::nullopt},
+        {"a b", std::nullopt},
+        {"h\r\nX-Injected: 1", std::nullopt},
+        {"h\"><script>", std::nullopt},
+        {"h/path", std::nullopt},
+        {"user@h", std::nullopt},
+        {"h:1:2", std::nullopt},
+        {"h:", std::nullopt},
+        {"h:123456", std::nullopt},
+        {"[::1", std::nullopt},
+        {"::1", std::nullopt},
+        {"h\n", std::nullopt},
+        {"ex\xc3\xa4mple", std::nullopt},
+        {std::string(256, 'a'), std::nullopt},
+    };
+    for (const auto& [host, base] : cases) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(BaseFromHost(host), base);
+    }
+    EXPECT_EQ(BaseFromHost(std::string(255, 'a')), QStringLiteral("http://") + QString(255, 'a'));
+}
+
+TEST(PublicAddress, PublicUrlIsHttpHostAndPlainPath) {
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"http://pics.example", QStringLiteral("http://pics.example")},
+        {"https://pics.example:8443/", QStringLiteral("https://pics.example:8443")},
+        {"https://pics.example/zarvelo/v1//", QStringLiteral("https://pics.example/zarvelo/v1")},
+        {"http://[::1]:8/a-b_c.d~e", QStringLiteral("http://[::1]:8/a-b_c.d~e")},
+        {"ftp://pics.example", std::nullopt},
+        {"pics.example", std::nullopt},
+        {"http://", std::nullopt},
+        {"http://pics.example/a?x=1", std::nullopt},
+        {"http://pics.example/#f", std::nullopt},
+        {"http://pics.example/a%20b", std::nullopt},
+        {"http://user@pics.example/", std::nullopt},
+        {"http://bad host/", std::nullopt},
+        {"http://h/\"x", std::nullopt},
+    };
+    for (const auto& [text, base] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParsePublicUrl(QString::fromUtf8(text)), base);
+    }
 }
 
 } // namespace

@@ -33,6 +33,26 @@ struct Reply {
 Reply Fetch(int port, const std::string& path, const std::string& method = "GET",
             const httplib::Headers& headers = {}, bool decompress = true);
 
+// A plain TCP connection to 127.0.0.1:port, for what an HTTP client does not
+// do: hold a connection open without a request, send headers as they are.
+class RawConnection {
+public:
+    explicit RawConnection(int port);
+    ~RawConnection();
+    RawConnection(RawConnection&& other) noexcept;
+    RawConnection& operator=(RawConnection&&) = delete;
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    [[nodiscard]] bool connected() const { return fd_ >= 0; }
+    bool send(const std::string& bytes);
+    // Everything the peer sends until it closes the connection (at most 30 s).
+    [[nodiscard]] std::string readToEnd();
+
+private:
+    int fd_ = -1;
+};
+
 // A server on a free port; fails the test and answers nullptr when it cannot
 // start. options.port is set to 0.
 std::unique_ptr<server::CatalogueServer> StartServer(server::ServerOptions options);

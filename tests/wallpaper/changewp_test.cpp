@@ -19,10 +19,13 @@
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUrl>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,7 @@ protected:
         return uri ? QUrl(*uri).toLocalFile() : QString();
     }
     int Notices(uint32_t msg, int id) const {
+        EXPECT_TRUE(test::WaitForSuiteSends());
         return static_cast<int>(
             service_->lines().count(QStringLiteral("%1 %2 0 sent").arg(msg).arg(id)));
     }
@@ -132,6 +136,69 @@ TEST_F(ChangeWpTest, TwoWallpapersBothReachTheDesktop) {
     EXPECT_EQ(QDir(PicCacheDir()).entryList({"wallpaper*"}, QDir::Files).size(), 1);
     EXPECT_EQ(CurWP(), QString::number(second->id));
     EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, second->id), 1);
+}
+
+// The same record set twice at once: the second call finds it shown.
+TEST_F(ChangeWpTest, SameRecordTwiceAtOnceIsAppliedOnce) {
+    const TWP_UnitPtr record = list_.Items(0);
+    QSignalSpy finished(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+    ChangeWPCur(record);
+    ChangeWPCur(record);
+    while (finished.count() < 2 && finished.wait(30000)) {
+    }
+    ASSERT_EQ(finished.count(), 2);
+    QList<ChangeResult> results{finished.at(0).at(1).value<ChangeResult>(),
+                                finished.at(1).at(1).value<ChangeResult>()};
+    std::sort(results.begin(), results.end());
+    EXPECT_EQ(results, (QList<ChangeResult>{ChangeResult::Applied, ChangeResult::AlreadyShown}));
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 1);
+    EXPECT_EQ(ShownFile(), WallpaperFile());
+    EXPECT_EQ(
+        QDir(PicCacheDir()).entryList({"wallpaper*", ".wallpaper*"}, QDir::Files | QDir::Hidden),
+        QStringList{QFileInfo(WallpaperFile()).fileName()});
+}
+
+// A restart while the desktop shows the second copy name: the record that
+// CurWP names is recognised as shown; another record replaces that copy.
+TEST_F(ChangeWpTest, EitherCopyNameIsOursAfterARestart) {
+    const TWP_UnitPtr first = list_.Items(0);
+    const TWP_UnitPtr second = list_.Items(1);
+    ASSERT_EQ(Change(first), ChangeResult::Applied);
+    ASSERT_EQ(Change(second), ChangeResult::Applied);
+    ASSERT_EQ(ShownFile(), PicCacheDir() + "wallpaper-1.jpg");
+
+    SetCachePaths(home_.cacheHome() + "Zarvelo/"); // as a new run starts
+    ASSERT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.jpg");
+    EXPECT_EQ(Change(second), ChangeResult::AlreadyShown);
+    EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, second->id), 1);
+
+    ASSERT_EQ(Change(first), ChangeResult::Applied);
+    EXPECT_EQ(ShownFile(), PicCacheDir() + "wallpaper.jpg");
+    EXPECT_EQ(QDir(PicCacheDir()).entryList({"wallpaper*"}, QDir::Files),
+              QStringList{"wallpaper.jpg"});
+
+    // A file of our name that the desktop does not show is not ours.
+    Gsettings({"set", kSchema, "picture-uri",
+               "'" + QUrl::fromLocalFile(PicCacheDir() + "wallpaper-1.jpg").toString() + "'"});
+    EXPECT_EQ(Change(first), ChangeResult::Applied);
+}
+
+// Asking and telling the desktop runs on the workers; the GUI thread only
+// records and announces.
+TEST_F(ChangeWpTest, DesktopIsAskedAndToldOnTheWorker) {
+    test::FakeDesktop::State desktop;
+    SetDesktopBackgroundService(std::make_unique<test::FakeDesktop>(desktop));
+    ASSERT_EQ(Change(list_.Items(0)), ChangeResult::Applied);
+    ASSERT_EQ(Change(list_.Items(0)), ChangeResult::AlreadyShown);
+    QSignalSpy applied(WallpaperEvents::instance(), &WallpaperEvents::fileApplied);
+    SetPictureFileAsWallpaper(WallpaperFile());
+    ASSERT_TRUE(applied.wait(20000));
+    EXPECT_TRUE(applied.at(0).at(1).toBool());
+    EXPECT_EQ(desktop.applied.size(), 2);
+    ASSERT_FALSE(desktop.threads.isEmpty());
+    for (const QThread* thread : desktop.threads) {
+        EXPECT_NE(thread, QCoreApplication::instance()->thread());
+    }
 }
 
 TEST_F(ChangeWpTest, FailuresAreNotReportedAsSuccess) {

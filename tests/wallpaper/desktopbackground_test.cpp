@@ -5,6 +5,7 @@
 #include "platform/desktopbackground.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
+#include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
 #include "platform/swaybackground.h"
@@ -18,6 +19,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUrl>
@@ -92,6 +94,17 @@ if [ -n "$list" ]; then cat "$STATE/props" 2>/dev/null; exit 0; fi
 if [ -n "$set_" ]; then printf '%s\n' "$val" > "$(key "$prop")"; exit 0; fi
 if [ -f "$(key "$prop")" ]; then cat "$(key "$prop")"; else exit 1; fi)sh";
 
+// As pcmanfm-qt 1.2 does with a desktop running on a fresh profile: it
+// saves the picture (in QSettings' INI form) but not the mode it was given.
+const char* const kPcmanfmQtStandIn = R"sh(mkdir -p "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt"
+q=$(printf '%s' "$3" | sed -e 's/\\/\\\\/g' -e 's/"/\\"/g')
+printf '[Desktop]\nWallpaper=%s\nWallpaperMode=none\n' "$q" > "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt/settings.conf")sh";
+
+// As feh 3.9 writes ~/.fehbg: a quote in the path becomes '"'"'.
+const char* const kFehStandIn =
+    "q=$(printf '%s' \"$2\" | sed \"s/'/'\\\"'\\\"'/g\")\n"
+    "printf \"#!/bin/sh\\nfeh --no-fehbg --bg-scale '%s' \\n\" \"$q\" > \"$HOME/.fehbg\"";
+
 struct ToolCase {
     const char* name;
     DesktopKind kind;
@@ -99,7 +112,9 @@ struct ToolCase {
     const char* body;
     const char* xfceProps; // written to $STATE/props for xfconf-query -l
     bool took;
-    std::vector<const char*> calls; // expected calls; %P is the picture path
+    // expected calls; %P is the picture path, %U its URI, %QP and %QU the
+    // same in GVariant quotes, %S the sway command
+    std::vector<const char*> calls;
 };
 
 void PrintTo(const ToolCase& c, std::ostream* os) {
@@ -116,21 +131,30 @@ TEST_P(ToolBackendTest, RunsTheDesktopsToolsAndReadsBack) {
     const ToolCase& c = GetParam();
     tools_.Add(QString::fromUtf8(c.tool), QString::fromUtf8(c.body));
     test::WriteFile(tools_.StateDir() + "/props", QByteArray(c.xfceProps));
-    const QString path = home_.cacheHome() + "wall paper \"1\".jpg";
+    const QString path = home_.cacheHome() + "it's a \"wall\" paper \\1.jpg";
 
     const auto backend = CreateDesktopBackground(c.kind, QStringLiteral("Test"));
     EXPECT_EQ(backend->SetPicture(path), c.took);
 
     QStringList expected;
     for (const char* call : c.calls) {
+        const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
         expected << QString::fromUtf8(call)
-                        .replace("%U", QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded))
+                        .replace("%QU", GVariantQuote(uri))
+                        .replace("%QP", GVariantQuote(path))
+                        .replace("%U", uri)
                         .replace("%S", SwayBackground::Command(path))
                         .replace("%P", path);
     }
     EXPECT_EQ(tools_.Calls(), expected);
     if (c.took && c.kind != DesktopKind::Sway) {
         EXPECT_EQ(backend->CurrentPicture(), path);
+    }
+    if (c.took && c.kind == DesktopKind::LXQt) {
+        // The mode lasts: pcmanfm-qt reads it when it starts again.
+        QSettings settings(LxqtBackground::SettingsFile(), QSettings::IniFormat);
+        EXPECT_EQ(settings.value("Desktop/WallpaperMode").toString(), QStringLiteral("stretch"));
+        EXPECT_EQ(settings.value("Desktop/Wallpaper").toString(), path);
     }
 }
 
@@ -160,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
             true,
             {"gsettings [set] [org.cinnamon.desktop.background] [picture-options] ['stretched']",
              "gsettings [get] [org.cinnamon.desktop.background] [picture-options]",
-             "gsettings [set] [org.cinnamon.desktop.background] [picture-uri] ['%U']",
+             "gsettings [set] [org.cinnamon.desktop.background] [picture-uri] [%QU]",
              "gsettings [get] [org.cinnamon.desktop.background] [picture-uri]"}},
         ToolCase{"MateTakesAPathNotAUri",
                  DesktopKind::Mate,
@@ -170,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  {"gsettings [set] [org.mate.background] [picture-options] ['stretched']",
                   "gsettings [get] [org.mate.background] [picture-options]",
-                  "gsettings [set] [org.mate.background] [picture-filename] ['%P']",
+                  "gsettings [set] [org.mate.background] [picture-filename] [%QP]",
                   "gsettings [get] [org.mate.background] [picture-filename]"}},
         ToolCase{"GsettingsThatIgnoresTheWrite",
                  DesktopKind::Mate,
@@ -215,9 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"LXQt",
                  DesktopKind::LXQt,
                  "pcmanfm-qt",
-                 R"sh(mkdir -p "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt"
-q=$(printf '%s' "$3" | sed 's/"/\\"/g')
-printf '[Desktop]\nWallpaper="%s"\n' "$q" > "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt/settings.conf")sh",
+                 kPcmanfmQtStandIn,
                  "",
                  true,
                  {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
@@ -228,14 +250,8 @@ printf '[Desktop]\nWallpaper="%s"\n' "$q" > "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt/se
                  "",
                  false,
                  {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
-        ToolCase{"X11Feh",
-                 DesktopKind::X11,
-                 "feh",
-                 R"sh(q=$(printf '%s' "$2" | sed "s/'/'\\\\''/g")
-printf "#!/bin/sh\nfeh --no-fehbg --bg-scale '%s' \n" "$q" > "$HOME/.fehbg")sh",
-                 "",
-                 true,
-                 {"feh [--bg-scale] [%P]"}},
+        ToolCase{
+            "X11Feh", DesktopKind::X11, "feh", kFehStandIn, "", true, {"feh [--bg-scale] [%P]"}},
         ToolCase{"UnknownDesktopRunsNothing", DesktopKind::Unknown, "feh", "", "", false, {}}));
 
 TEST(SwayCommand, QuotesThePath) {
@@ -243,11 +259,28 @@ TEST(SwayCommand, QuotesThePath) {
               QStringLiteral("output * bg \"/a b/\\\"x\\\"\\\\;y.jpg\" stretch"));
 }
 
-TEST(Fehbg, ReadsThePictureBack) {
-    EXPECT_EQ(X11Background::PictureInFehbg(
-                  "#!/bin/sh\nfeh --no-fehbg --bg-scale '/p/it'\\''s x.jpg' \n"),
-              QStringLiteral("/p/it's x.jpg"));
-    EXPECT_TRUE(X11Background::PictureInFehbg("#!/bin/sh\n").isEmpty());
+TEST(Fehbg, ReadsThePictureBackAsTheShellWould) {
+    const struct {
+        const char* script;
+        const char* picture;
+    } cases[] = {
+        // feh 3.9 (Debian 12)
+        {"#!/bin/sh\nfeh --no-fehbg --bg-scale '/p/it'\"'\"'s x.jpg' \n", "/p/it's x.jpg"},
+        {"#!/bin/sh\nfeh --no-fehbg --bg-scale '/p/a \"b\" $x \\y.ppm' \n",
+         "/p/a \"b\" $x \\y.ppm"},
+        // other quoting a shell reads alike
+        {"feh --bg-scale '/p/it'\\''s.jpg'\n", "/p/it's.jpg"},
+        {"feh --bg-scale \"/p/a \\\"q\\\" \\$ \\x.jpg\"\n", "/p/a \"q\" $ \\x.jpg"},
+        {"feh --bg-scale /p/a\\ b.jpg /p/second.jpg\n", "/p/a b.jpg"},
+        {"feh --no-fehbg --bg-scale '/p/--bg-fill x.jpg'\n", "/p/--bg-fill x.jpg"},
+        {"#!/bin/sh\n", ""},
+        {"feh --bg-scale", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(X11Background::PictureInFehbg(QString::fromUtf8(c.script)),
+                  QString::fromUtf8(c.picture))
+            << c.script;
+    }
 }
 
 // --- the kind of desktop from the session -----------------------------------
@@ -258,28 +291,50 @@ TEST(ChooseDesktopKind, FromTheSession) {
         const char* session;
         bool x11;
         bool sandboxed;
+        bool swaySocket;
+        bool desktopWindow;
         DesktopKind kind;
     };
     const Case cases[] = {
-        {"GNOME", "wayland", false, false, DesktopKind::Gnome},
-        {"ubuntu:GNOME", "x11", true, false, DesktopKind::Gnome},
-        {"Budgie:GNOME", "x11", true, false, DesktopKind::Gnome},
-        {"Unity", "x11", true, false, DesktopKind::Gnome},
-        {"X-Cinnamon", "x11", true, false, DesktopKind::Cinnamon},
-        {"MATE", "x11", true, false, DesktopKind::Mate},
-        {"XFCE", "x11", true, false, DesktopKind::Xfce},
-        {"KDE", "wayland", false, false, DesktopKind::Plasma},
-        {"LXQt", "x11", true, false, DesktopKind::LXQt},
-        {"sway", "wayland", false, false, DesktopKind::Sway},
-        {"GNOME", "wayland", false, true, DesktopKind::Portal},
-        {"", "x11", true, false, DesktopKind::X11},
-        {"i3", "x11", true, false, DesktopKind::X11},
-        {"Hyprland", "wayland", true, false, DesktopKind::Unknown},
-        {"", "tty", false, false, DesktopKind::Unknown},
+        {"GNOME", "wayland", false, false, false, false, DesktopKind::Gnome},
+        {"ubuntu:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
+        {"Budgie:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
+        {"Unity", "x11", true, false, false, false, DesktopKind::Gnome},
+        {"X-Cinnamon", "x11", true, false, false, false, DesktopKind::Cinnamon},
+        {"MATE", "x11", true, false, false, false, DesktopKind::Mate},
+        {"XFCE", "x11", true, false, false, true, DesktopKind::Xfce},
+        {"KDE", "wayland", false, false, false, false, DesktopKind::Plasma},
+        {"LXQt", "x11", true, false, false, true, DesktopKind::LXQt},
+        {"sway", "wayland", false, false, false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, true, false, false, DesktopKind::Portal},
+        {"", "x11", true, false, false, false, DesktopKind::X11},
+        {"i3", "x11", true, false, false, false, DesktopKind::X11},
+        {"Hyprland", "wayland", true, false, false, false, DesktopKind::Unknown},
+        {"", "tty", false, false, false, false, DesktopKind::Unknown},
+        // sway 1.7 names no desktop; its children get SWAYSOCK
+        {"", "wayland", false, false, true, false, DesktopKind::Sway},
+        {"", "", true, false, true, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, false, true, false, DesktopKind::Gnome},
+        // wlroots is a library, not a compositor that speaks sway's IPC
+        {"labwc:wlroots", "wayland", false, false, false, false, DesktopKind::Unknown},
+        {"wlroots", "wayland", true, false, false, false, DesktopKind::Unknown},
+        // desktops that paint their background in a window of their own
+        {"LXDE", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"Pantheon", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"Deepin", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"Enlightenment", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"TDE", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"Trinity", "x11", true, false, false, false, DesktopKind::Unknown},
+        // no known desktop, but a desktop window covers the root window
+        {"", "x11", true, false, false, true, DesktopKind::Unknown},
+        {"openbox", "x11", true, false, false, true, DesktopKind::Unknown},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseDesktopKind({c.desktop, c.session, c.x11, c.sandboxed}), c.kind)
-            << c.desktop << " " << c.session;
+        EXPECT_EQ(ChooseDesktopKind(
+                      {c.desktop, c.session, c.x11, c.sandboxed, c.swaySocket, c.desktopWindow}),
+                  c.kind)
+            << c.desktop << " " << c.session << " sway " << c.swaySocket << " window "
+            << c.desktopWindow;
     }
 }
 
@@ -350,6 +405,7 @@ class FakePortal : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Wallpaper")
 public:
     uint response = 0;
+    bool answer = true; // false: the request never ends
     QByteArray received;
     QVariantMap options;
 
@@ -365,10 +421,12 @@ public Q_SLOTS:
         sender.replace('.', '_');
         const QString path = "/org/freedesktop/portal/desktop/request/" + sender + "/" +
                              opts.value("handle_token").toString();
-        QDBusMessage signal =
-            QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
-        signal << response << QVariantMap();
-        QDBusConnection::sessionBus().send(signal);
+        if (answer) {
+            QDBusMessage signal =
+                QDBusMessage::createSignal(path, "org.freedesktop.portal.Request", "Response");
+            signal << response << QVariantMap();
+            QDBusConnection::sessionBus().send(signal);
+        }
         return QDBusObjectPath(path);
     }
 };
@@ -387,10 +445,10 @@ protected:
         bus.unregisterService("org.freedesktop.portal.Desktop");
     }
     // SetPicture on another thread while this one serves the fake portal.
-    bool SetOnWorker(const QString& path) {
+    bool SetOnWorker(const QString& path, int timeoutMs = 5000) {
         bool took = false;
         std::unique_ptr<QThread> worker(
-            QThread::create([&] { took = PortalBackground(5000).SetPicture(path); }));
+            QThread::create([&] { took = PortalBackground(timeoutMs).SetPicture(path); }));
         QSignalSpy finished(worker.get(), &QThread::finished);
         worker->start();
         EXPECT_TRUE(finished.wait(15000));
@@ -410,6 +468,9 @@ TEST_F(PortalTest, HandsTheFileOverAndWaitsForTheResponse) {
 
     portal_.response = 1; // the user or the desktop refused
     EXPECT_FALSE(SetOnWorker(path));
+
+    portal_.answer = false; // no Response: the wait ends at the time-out
+    EXPECT_FALSE(SetOnWorker(path, 300));
 }
 
 } // namespace

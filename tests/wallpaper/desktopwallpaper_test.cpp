@@ -8,14 +8,18 @@
 #include "settings/paths.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
+#include "wallpaper/cachesweep.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/guithread.h"
 #include "wallpaper/wallpaperevents.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -147,6 +151,44 @@ TEST_F(DesktopWallpaperTest, OwnPictureFileConvertedOffTheGuiThread) {
     ASSERT_TRUE(applied.wait(20000));
     EXPECT_FALSE(applied.at(1).at(1).toBool());
     EXPECT_EQ(WallpaperFile(), PicCacheDir() + "wallpaper.bmp");
+}
+
+// Leftovers of interrupted downloads and applies go when the cache folder is
+// opened, once older than a day; everything else stays.
+TEST_F(DesktopWallpaperTest, StaleTemporaryFilesGoWhenTheCacheIsOpened) {
+    InitDataPaths();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const struct {
+        QString file;
+        qint64 ageHours;
+        bool removed;
+    } cases[] = {
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.a1B2c3", 25, true},
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.Zz9Yy8", 23, false}, // may run
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg", 400, false},
+        {ThumbDir() + "7/77_205_115.jpg.QwErTy", 48, true},
+        {ThumbDir() + "7/77_205_115.jpg", 48, false},
+        {PicCacheDir() + ".wallpaper-x1Y2z3.jpg", 30, true},
+        {PicCacheDir() + ".wallpaper-x1Y2z3", 30, true},
+        {PicCacheDir() + ".wallpaper-abcdef.bmp", 1, false},
+        {PicCacheDir() + "wallpaper.jpg", 900, false},
+        {PicCacheDir() + "vexa77/p77.jpg_1920_1080", 900, false},
+        {PicCacheDir() + "short.abc12", 900, false},
+        {WebCacheDir() + "0A1B2C3D.k9J8h7", 72, true},
+        {WebCacheDir() + "0A1B2C3D", 72, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(test::WriteFile(c.file, "x"));
+        QFile file(c.file);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(now.addSecs(-c.ageHours * 3600), QFileDevice::FileModificationTime));
+    }
+    SweepCacheFolders();
+    WallpaperWorkers().waitForDone();
+    for (const auto& c : cases) {
+        EXPECT_EQ(QFile::exists(c.file), !c.removed) << c.file.toStdString();
+    }
 }
 
 // Two JPEG wallpapers one after the other through the real gsettings: the

@@ -98,11 +98,52 @@ TEST(ParseResolutions, OddInput) {
     const auto groups = ParseResolutions(QStringLiteral(R"(["x_1","1920_0","800","1024_768"])"));
     ASSERT_EQ(groups.size(), 1U);
     EXPECT_EQ(groups[0].Items.size(), 1U);
-    // A duplicate that would be appended at the end is dropped.
-    EXPECT_EQ(ParseResolutions(QStringLiteral(R"(["1024_768","1024_768"])"))[0].Items.size(), 2U);
-    EXPECT_EQ(
-        ParseResolutions(QStringLiteral(R"(["1280_720","1024_768","1280_720"])"))[0].Items.size(),
-        1U);
+}
+
+// Entries are compared whole: one whose text holds another, or repeats it,
+// is kept, in the order of the insertion rule.
+TEST(ParseResolutions, KeepsEveryEntry) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, int>> items; // all groups' items, in group order
+    };
+    const Case cases[] = {
+        {R"(["12_5","2_5"])", {{12, 5}, {2, 5}}},
+        {R"(["2_5","12_5"])", {{12, 5}, {2, 5}}},
+        {R"(["1024_768","1024_768"])", {{1024, 768}, {1024, 768}}},
+        {R"(["1280_720","1024_768","1280_720"])", {{1024, 768}, {1280, 720}, {1280, 720}}},
+        {R"(["1280_800","1280_1024","128_80"])", {{128, 80}, {1280, 1024}, {1280, 800}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::pair<int, int>> items;
+        for (const TResolutions& g : ParseResolutions(QString::fromLatin1(c.text))) {
+            for (const TResolution& r : g.Items) {
+                items.emplace_back(r.X, r.Y);
+            }
+        }
+        EXPECT_EQ(items, c.items);
+    }
+}
+
+// A list of thousands of sizes is read only as far as the bound: the first
+// entries count, the rest are ignored.
+TEST(ParseResolutions, ReadsAtMostTheBoundOfEntries) {
+    QStringList entries;
+    for (int i = 0; i < 16000; ++i) {
+        entries << QStringLiteral("\"%1_%2\"").arg(1000 + i).arg(1000 + i);
+    }
+    const QString text = QLatin1Char('[') + entries.join(QLatin1Char(',')) + QLatin1Char(']');
+    const auto groups = ParseResolutions(text);
+    ASSERT_EQ(groups.size(), 1U);
+    ASSERT_EQ(groups[0].Items.size(), static_cast<size_t>(kMaxResolutionEntries));
+    EXPECT_EQ(groups[0].Items.front().X, 1000);
+    EXPECT_EQ(groups[0].Items.back().X, 1000 + kMaxResolutionEntries - 1);
+    // The screen's own size is found anywhere in the text; otherwise the
+    // choice comes from the entries read.
+    EXPECT_EQ(ChooseResolution(text, {16999, 16999}), QSize(16999, 16999));
+    EXPECT_EQ(ChooseResolution(text, {900, 900}),
+              QSize(1000 + kMaxResolutionEntries - 1, 1000 + kMaxResolutionEntries - 1));
 }
 
 TEST(RoundScale, HalvesToEven) {

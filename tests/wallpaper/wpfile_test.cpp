@@ -15,9 +15,13 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
 #include <QUrl>
+
+#include <mutex>
 
 #include <gtest/gtest.h>
 
@@ -269,7 +273,10 @@ protected:
             "TFrm_ZIR_Srv", "Zarvelo", home_.root() + "srv.log", ""});
         ASSERT_TRUE(service_->start());
     }
-    QStringList Lines() const { return service_->lines(); }
+    QStringList Lines() const {
+        EXPECT_TRUE(test::WaitForSuiteSends());
+        return service_->lines();
+    }
     static QString Line(uint32_t msg, int id) {
         return QStringLiteral("%1 %2 0 sent").arg(msg).arg(id);
     }
@@ -376,6 +383,28 @@ TEST_F(SaveTest, FailureMessageOnlyWhenTheCopyFails) {
     ASSERT_TRUE(QDir().mkpath(TempRoot() + "77.jpg")); // a folder in the way
     EXPECT_EQ(Save(Catalogue(2560, 1600), false), TempRoot() + "77.jpg");
     EXPECT_EQ(messages_, QStringList{QStringLiteral("壁纸保存失败！")});
+}
+
+// Saving as the very first action: the worker knows the primary screen (the
+// offscreen platform's, 800 × 800) although nothing read it on the GUI thread
+// before, so it asks for the screen's size variant, not the original.
+TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
+    SetScreenSizeOverride(QSize());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->size() * screen->devicePixelRatio(), QSize(800, 800));
+    std::vector<std::string> asked;
+    std::mutex askedLock;
+    server_.Get("/.*", [&](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard guard(askedLock);
+            asked.push_back(req.path);
+        }
+        res.set_content(Jpeg().toStdString(), "image/jpeg");
+    });
+    EXPECT_EQ(Save(Catalogue(2560, 1600), true), TempRoot() + "77.jpg");
+    std::lock_guard guard(askedLock);
+    EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1152_864_85/abc.jpg"});
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST_F(WpFileThreadTest, ConcurrentChangesFinishOneAfterTheOther) {
     while (finished.count() < 3 && finished.wait(30000)) {
     }
     ASSERT_EQ(finished.count(), 3);
-    EXPECT_FALSE(desktop.applied.isEmpty());
+    // The same record: the first check-and-apply shows it, the others find it.
+    EXPECT_EQ(desktop.applied.size(), 1);
     EXPECT_EQ(desktop.shown, WallpaperFile());
     SetDesktopBackgroundService(nullptr);
 }

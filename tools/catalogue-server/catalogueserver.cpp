@@ -1,5 +1,7 @@
 #include "tools/catalogue-server/catalogueserver.h"
 
+#include "tools/catalogue-server/connectionpool.h"
+#include "tools/catalogue-server/publicaddress.h"
 #include "tools/catalogue-server/serverdocuments.h"
 #include "tools/catalogue-server/wallpaperart.h"
 
@@ -18,6 +20,8 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <sys/socket.h>
 
 namespace zarvelo::server {
 
@@ -65,24 +69,6 @@ QString FromBase64Text(const std::string& text) {
     return QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromStdString(text)));
 }
 
-// The server's thread pool, holding every new connection back by one round
-// trip of the emulated link before it is served.
-class DelayedPool final : public httplib::TaskQueue {
-public:
-    DelayedPool(int threads, int delayMs) : pool_(std::size_t(threads)), delayMs_(delayMs) {}
-    void enqueue(std::function<void()> fn) override {
-        pool_.enqueue([fn = std::move(fn), ms = delayMs_] {
-            Sleep(ms);
-            fn();
-        });
-    }
-    void shutdown() override { pool_.shutdown(); }
-
-private:
-    httplib::ThreadPool pool_;
-    int delayMs_;
-};
-
 } // namespace
 
 std::optional<FaultRule> ParseFaultRule(const QString& text) {
@@ -118,17 +104,22 @@ struct CatalogueServer::Impl {
     [[nodiscard]] const FaultRule* fault(const std::string& path, FaultRule::Kind kind) const;
     void countRequest(const Request& req);
     bool serveConfigFile(const Request& req, Response& res) const;
+    // The documents with the addresses this request reaches the server at.
+    [[nodiscard]] ServerDocuments docsFor(const Request& req) const;
 
     ServerOptions opt;
     ServerCatalogue catalogue;
     std::unique_ptr<PictureStore> pictures;
-    std::unique_ptr<ServerDocuments> docs;
+    QString publicUrl; // the operator's address; empty: each request's Host
+    // Built once: it holds no addresses. Documents with addresses are built
+    // per request, so no answer carries another host's addresses.
     std::string categoryJson;
     std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
     httplib::Server http;
     std::thread thread;
     std::atomic<bool> listenReturned{false};
     int port = 0;
+    socket_t listenSocket = INVALID_SOCKET;
     std::mutex logMutex;
     mutable std::mutex countMutex;
     std::map<std::pair<std::string, std::string>, int> requestCounts;
@@ -294,10 +285,28 @@ bool CatalogueServer::Impl::serveConfigFile(const Request& req, Response& res) c
     return true;
 }
 
+ServerDocuments CatalogueServer::Impl::docsFor(const Request& req) const {
+    if (!publicUrl.isEmpty()) {
+        return ServerDocuments(catalogue, publicUrl);
+    }
+    const auto base = BaseFromHost(req.get_header_value("Host"));
+    return ServerDocuments(catalogue,
+                           base.value_or(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+}
+
 void CatalogueServer::Impl::routes() {
     using Kind = FaultRule::Kind;
     http.set_pre_routing_handler([this](const Request& req, Response& res) {
         countRequest(req);
+        // A request without Host (HTTP/1.0, or an empty one: the library
+        // keeps no empty header) gets the listening address; more than one,
+        // or one that is no host[:port], is refused.
+        const auto hosts = req.get_header_value_count("Host");
+        if (hosts > 1 || (hosts == 1 && !BaseFromHost(req.get_header_value("Host")))) {
+            res.status = 400;
+            res.set_content("bad Host header\n", kText);
+            return httplib::Server::HandlerResponse::Handled;
+        }
         Sleep(opt.latencyMs);
         if (fault(req.path, Kind::Error) != nullptr) {
             res.status = 500;
@@ -335,14 +344,17 @@ void CatalogueServer::Impl::routes() {
         }
     });
 
-    http.Get("/", [this](const Request&, Response& res) { send(res, docs->indexPage(), kHtml); });
+    http.Get("/", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).indexPage(), kHtml);
+    });
     http.Get("/api/category",
              [this](const Request&, Response& res) { sendJson(res, categoryJson); });
     http.Get("/api/wallpaper", [this](const Request& req, Response& res) {
-        sendJson(res, docs->wallpaperList(req.params));
+        sendJson(res, docsFor(req).wallpaperList(req.params));
     });
-    http.Get("/api/feedback",
-             [this](const Request&, Response& res) { send(res, docs->feedbackPage(), kHtml); });
+    http.Get("/api/feedback", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).feedbackPage(), kHtml);
+    });
     http.Post("/api/feedback", [this](const Request& req, Response& res) {
         const QString content =
             QString::fromStdString(req.get_param_value("content")).left(qsizetype(kFeedbackMax));
@@ -379,14 +391,16 @@ void CatalogueServer::Impl::routes() {
                  }
                  servePicture(res, *w, code);
              });
-    http.Get("/set/wpsets.html",
-             [this](const Request&, Response& res) { send(res, docs->generalPage(), kText); });
-    http.Get(R"(/set/wpsets_vexa77(?:_([A-Za-z0-9-]{1,32}))?\.html)",
-             [this](const Request& req, Response& res) {
-                 send(res, docs->partnerPage(QString::fromStdString(req.matches[1].str())), kText);
-             });
-    http.Get("/srvsetting.html",
-             [this](const Request&, Response& res) { send(res, docs->skinDescription(), kText); });
+    http.Get("/set/wpsets.html", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).generalPage(), kText);
+    });
+    http.Get(R"(/set/wpsets_vexa77(?:_([A-Za-z0-9-]{1,32}))?\.html)", [this](const Request& req,
+                                                                             Response& res) {
+        send(res, docsFor(req).partnerPage(QString::fromStdString(req.matches[1].str())), kText);
+    });
+    http.Get("/srvsetting.html", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).skinDescription(), kText);
+    });
     http.Get(R"(/skin/([A-Za-z]+_[A-Za-z]+)\.png)", [this](const Request& req, Response& res) {
         const auto it = skins.find(QString::fromStdString(req.matches[1].str()));
         if (it == skins.end()) {
@@ -395,8 +409,16 @@ void CatalogueServer::Impl::routes() {
         }
         send(res, it->second, "image/png");
     });
-    http.Get("/tj/app.html",
-             [this](const Request&, Response& res) { send(res, docs->statisticsPage(), kHtml); });
+    http.Get("/tj/app.html", [this](const Request& req, Response& res) {
+        // One line per visit: the time and the query as it came.
+        const std::string& target = req.target;
+        const std::size_t mark = target.find('?');
+        appendLog(QStringLiteral("statistics.log"),
+                  QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QLatin1Char('\t') +
+                      LogField(QString::fromStdString(
+                          mark == std::string::npos ? std::string() : target.substr(mark + 1))));
+        send(res, docsFor(req).statisticsPage(), kHtml);
+    });
     http.Get("/startup", [this](const Request& req, Response& res) {
         appendLog(QStringLiteral("startup.log"),
                   QStringList{QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
@@ -413,28 +435,30 @@ void CatalogueServer::Impl::routes() {
     });
     http.Get(R"(/gallery/(\d{1,9}|recommend)\.html)", [this](const Request& req, Response& res) {
         const std::string which = req.matches[1].str();
-        const auto page = docs->gallery(which == "recommend" ? 0 : std::stoi(which));
+        const auto page = docsFor(req).gallery(which == "recommend" ? 0 : std::stoi(which));
         if (!page) {
             res.status = 404;
             return;
         }
         send(res, *page, kHtml);
     });
-    http.Get(R"(/oem/vexa77/(?:index\.html)?)",
-             [this](const Request&, Response& res) { send(res, docs->partnerHome(), kHtml); });
+    http.Get(R"(/oem/vexa77/(?:index\.html)?)", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).partnerHome(), kHtml);
+    });
     http.Get("/oem/vexa77/recommend", [this](const Request& req, Response& res) {
-        sendJson(res, docs->oemList(req.params));
+        sendJson(res, docsFor(req).oemList(req.params));
     });
     http.Get(R"(/oem/vexa77/item/(\d{1,9})\.html)", [this](const Request& req, Response& res) {
-        const auto page = docs->partnerItem(std::stoi(req.matches[1].str()));
+        const auto page = docsFor(req).partnerItem(std::stoi(req.matches[1].str()));
         if (!page) {
             res.status = 404;
             return;
         }
         send(res, *page, kHtml);
     });
-    http.Get("/tools/clock.html",
-             [this](const Request&, Response& res) { send(res, docs->clockPage(), kHtml); });
+    http.Get("/tools/clock.html", [this](const Request& req, Response& res) {
+        send(res, docsFor(req).clockPage(), kHtml);
+    });
 }
 
 CatalogueServer::CatalogueServer(ServerOptions options)
@@ -454,21 +478,33 @@ bool CatalogueServer::start(QString* error) {
     if (!d_->prepare(&why)) {
         return false;
     }
+    if (!d_->opt.publicUrl.isEmpty()) {
+        const auto base = ParsePublicUrl(d_->opt.publicUrl);
+        if (!base) {
+            why = QStringLiteral("bad public address %1 (http[s]://host[:port][/path])")
+                      .arg(d_->opt.publicUrl);
+            return false;
+        }
+        d_->publicUrl = *base;
+    }
     const int threads = std::max(1, d_->opt.threads);
     const int latency = std::max(0, d_->opt.latencyMs);
     // cpp-httplib takes ownership of the queue it is given.
-    d_->http.new_task_queue = [threads, latency] { return new DelayedPool(threads, latency); };
+    d_->http.new_task_queue = [threads, latency] { return new ConnectionPool(threads, latency); };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which
     // would let a second server share the port of a running one.
-    d_->http.set_socket_options([](socket_t sock) {
+    d_->http.set_socket_options([this](socket_t sock) {
         const int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        d_->listenSocket = sock;
     });
     // Headers and body go out in separate writes: without this, Nagle's
     // algorithm and the peer's delayed ACK hold each response back ~40 ms.
     d_->http.set_tcp_nodelay(true);
     d_->http.set_keep_alive_max_count(1000);
-    d_->http.set_keep_alive_timeout(2);
+    // A connection waits this long for its first or next request, then
+    // closes: silent and idle clients hold a thread for a second at most.
+    d_->http.set_keep_alive_timeout(1);
     d_->http.set_payload_max_length(64 * 1024);
     d_->port = d_->opt.port == 0
                    ? d_->http.bind_to_any_port("127.0.0.1")
@@ -477,8 +513,11 @@ bool CatalogueServer::start(QString* error) {
         why = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d_->opt.port);
         return false;
     }
-    d_->docs = std::make_unique<ServerDocuments>(d_->catalogue, baseUrl());
-    d_->categoryJson = d_->docs->categoryList();
+    // The library listens with a backlog of 5: a burst of new connections
+    // (a browser's six, the thumbnail pool) would have its handshakes dropped
+    // and retried a second later. Listening again only raises the backlog.
+    ::listen(d_->listenSocket, SOMAXCONN);
+    d_->categoryJson = ServerDocuments(d_->catalogue, baseUrl()).categoryList();
     d_->routes();
     d_->thread = std::thread([this] {
         d_->http.listen_after_bind();

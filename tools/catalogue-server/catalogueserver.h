@@ -3,7 +3,11 @@
 // The reference catalogue server: the catalogue API and its pictures, the
 // configuration pages, skin description and skin files, the statistics page,
 // the start-up report and the partner pages, over HTTP on the loopback
-// address. Serves requests concurrently on a pool of threads.
+// address. Serves each connection on a thread of its own, up to
+// ServerOptions::threads at once (connectionpool.h); a connection closes after
+// a second without a request. The addresses in the documents follow each
+// request's Host header, or ServerOptions::publicUrl when set
+// (publicaddress.h); a request with a malformed Host is answered 400.
 //
 // Thread contract: create, start() and stop() from one thread; the server
 // answers on its own threads between start() and stop(). catalogue() and
@@ -45,7 +49,8 @@ struct ServerOptions {
     // "/set/wpsets.html"), read anew on each request, with their
     // modification time as Last-Modified.
     QString configDir;
-    int threads = 8;
+    int threads = 256; // connections served at once; more wait for a thread
+    QString publicUrl; // "http[s]://host[:port][/path]" for every address; empty: Host
 };
 
 // Reads "drop:/api", "500:/wallpapers/", "slow:/" into a rule.
@@ -59,7 +64,8 @@ public:
     CatalogueServer& operator=(const CatalogueServer&) = delete;
 
     // Builds the catalogue (creating the data folder and its first content),
-    // binds 127.0.0.1 and starts answering. False with a reason on failure.
+    // binds 127.0.0.1 and starts answering. False with a reason on failure
+    // (also for a publicUrl of another form).
     [[nodiscard]] bool start(QString* error = nullptr);
     // Stops answering and joins the server's threads. Idempotent.
     void stop();

@@ -57,15 +57,22 @@ int main(int argc, char** argv) {
     const QCommandLineOption slow(QStringLiteral("slow-ms"),
                                   QStringLiteral("Delay of slow:PREFIX faults (default 3000)."),
                                   QStringLiteral("MS"), QStringLiteral("3000"));
-    const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Worker threads (default 8)."),
-                                     QStringLiteral("N"), QStringLiteral("8"));
+    const QCommandLineOption threads(
+        QStringLiteral("threads"),
+        QStringLiteral("Most connections served at once, one thread each (default 256)."),
+        QStringLiteral("N"), QStringLiteral("256"));
     const QCommandLineOption config(
         QStringLiteral("config"),
         QStringLiteral("Serve files of this folder in place of the generated configuration pages "
                        "and skin files (DIR/set/wpsets.html answers /set/wpsets.html)."),
         QStringLiteral("DIR"));
-    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config});
+    const QCommandLineOption publicUrl(
+        QStringLiteral("public-url"),
+        QStringLiteral("Write every address in the documents with this prefix "
+                       "(http[s]://host[:port][/path]) instead of the request's Host."),
+        QStringLiteral("URL"));
+    parser.addOptions(
+        {port, data, pictures, latency, count, seed, fault, slow, threads, config, publicUrl});
     parser.process(app);
 
     zarvelo::server::ServerOptions options;
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
     options.latencyMs = number(latency, 0, 60000);
     options.count = number(count, 13, 100000);
     options.slowMs = number(slow, 0, 600000);
-    options.threads = number(threads, 1, 256);
+    options.threads = number(threads, 1, 4096);
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {
@@ -102,6 +109,7 @@ int main(int argc, char** argv) {
                                 QStringLiteral("/zarvelo-catalogue-server");
     options.picturesDir = parser.value(pictures);
     options.configDir = parser.value(config);
+    options.publicUrl = parser.value(publicUrl);
 
     zarvelo::server::CatalogueServer server(options);
     QString error;

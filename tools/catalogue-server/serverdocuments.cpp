@@ -127,7 +127,8 @@ std::string ServerDocuments::categoryList() const {
 }
 
 std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
-    static constexpr const char* kSelectors[] = {"recommend", "cid", "keywords", "color", "layila"};
+    static constexpr const char* kSelectors[] = {"recommend", "cid",    "keywords",
+                                                 "color",     "layila", "id"};
     const auto chosen = std::count_if(std::begin(kSelectors), std::end(kSelectors),
                                       [&](const char* key) { return q.count(key) > 0; });
     if (chosen == 0) {
@@ -146,7 +147,13 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
     }
 
     ListFilter filter;
-    if (const auto* v = Param(q, "recommend")) {
+    std::optional<std::vector<const ServerWallpaper*>> single;
+    if (const auto* v = Param(q, "id")) {
+        single = singleRecord(*v);
+        if (!single) {
+            return BadParameter("id");
+        }
+    } else if (const auto* v = Param(q, "recommend")) {
         if (*v != "1") {
             return BadParameter("recommend");
         }
@@ -203,7 +210,7 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
         filter.colourMask = *mask;
     }
 
-    const auto records = catalogue_.select(filter);
+    const auto records = single ? *single : catalogue_.select(filter);
     json list = json::array();
     for (const ServerWallpaper* record : PageOf(records, p)) {
         const ServerWallpaper& w = *record;
@@ -228,6 +235,19 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
         list.push_back(std::move(item));
     }
     return Dump(json{{"errno", 0}, {"errmsg", ""}, {"total", records.size()}, {"list", list}});
+}
+
+std::optional<std::vector<const ServerWallpaper*>>
+ServerDocuments::singleRecord(const std::string& idText) const {
+    const auto id = ParseInt(idText);
+    if (!id) {
+        return std::nullopt;
+    }
+    std::vector<const ServerWallpaper*> one;
+    if (const ServerWallpaper* w = catalogue_.wallpaper(*id)) {
+        one.push_back(w);
+    }
+    return one;
 }
 
 std::string ServerDocuments::oemList(const QueryParams& q) const {

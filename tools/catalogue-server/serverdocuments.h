@@ -19,6 +19,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zarvelo::server {
 
@@ -42,8 +43,8 @@ public:
     ServerDocuments(const ServerCatalogue& catalogue, QString base);
 
     [[nodiscard]] std::string categoryList() const;
-    // "/api/wallpaper": one of recommend, cid (+ tag), keywords, color, layila,
-    // with start and count; an error document for bad parameters.
+    // "/api/wallpaper": one of recommend, cid (+ tag), keywords, color, layila
+    // or id, with start and count; an error document for bad parameters.
     [[nodiscard]] std::string wallpaperList(const QueryParams& query) const;
     // The partner's recommendation list, in the OEM shape.
     [[nodiscard]] std::string oemList(const QueryParams& query) const;
@@ -72,6 +73,10 @@ public:
     [[nodiscard]] QString partnerPictureUrl(const ServerWallpaper& w) const;
 
 private:
+    // The one record of "id=N" (none for an id the catalogue lacks); nullopt
+    // when the id is not a number.
+    [[nodiscard]] std::optional<std::vector<const ServerWallpaper*>>
+    singleRecord(const std::string& idText) const;
     QByteArray htmlPage(const QString& title, const QString& body) const;
     QString thumbGrid(const std::vector<const ServerWallpaper*>& list, bool partnerLinks) const;
 

@@ -39,11 +39,15 @@ void TDDuiBook::SetActivePage(TDDUIPage* page) {
     }
 }
 
-void TDDuiBook::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+void TDDuiBook::LayoutPages() {
     for (TDDUIPage* page : FPages) {
         page->setGeometry(rect());
     }
+}
+
+void TDDuiBook::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutPages();
 }
 
 } // namespace zarvelo

@@ -32,6 +32,9 @@ public:
     // Shows the page at index; an index out of range is ignored.
     void SetActivePageIndex(int index);
     void SetActivePage(TDDUIPage* page);
+    // Sizes the pages to the book now (a book not shown yet gets its resize
+    // event only when it is shown).
+    void LayoutPages();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/skin/dduibutton.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace zarvelo {
@@ -8,7 +9,19 @@ namespace {
 constexpr int kGraphGap = 4;
 }
 
-TDDUIButton::TDDUIButton(QWidget* parent) : TDDUIWidget(parent) {}
+namespace {
+void NotifyState(QWidget* widget, bool checkedChanged) {
+    QAccessible::State changed;
+    changed.checked = checkedChanged;
+    changed.selected = checkedChanged;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+} // namespace
+
+TDDUIButton::TDDUIButton(QWidget* parent) : TDDUIWidget(parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void TDDUIButton::SetPicture(const QPixmap& strip) {
     FPicture = strip;
@@ -39,8 +52,13 @@ void TDDUIButton::SetGraph(const QPixmap& graph) {
 }
 
 void TDDUIButton::SetCaption(const QString& caption) {
+    if (caption == FCaption) {
+        return;
+    }
     FCaption = caption;
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TDDUIButton::SetAutoSize(bool on) {
@@ -63,11 +81,16 @@ void TDDUIButton::SetSelected(bool selected) {
             if (other != this && other->FButtonTab && other->FSelected) {
                 other->FSelected = false;
                 other->update();
+                NotifyState(other, true);
             }
         }
     }
+    const bool changed = FSelected != selected;
     FSelected = selected;
     update();
+    if (changed) {
+        NotifyState(this, true);
+    }
 }
 
 void TDDUIButton::Clicked() {
@@ -93,9 +116,10 @@ void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
 
     const TDDUIFont& font = StateFont();
     painter.setFont(font.Font);
-    const int textWidth =
-        FCaption.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(FCaption);
     const int graphWidth = FGraph.isNull() ? 0 : FGraph.width();
+    const int room = std::max(0, width() - graphWidth - (graphWidth > 0 ? kGraphGap : 0) - 4);
+    const QString caption = painter.fontMetrics().elidedText(FCaption, Qt::ElideRight, room);
+    const int textWidth = caption.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(caption);
     const int gap = (textWidth > 0 && graphWidth > 0) ? kGraphGap : 0;
     int x = (width() - graphWidth - gap - textWidth) / 2;
     if (!FGraph.isNull()) {
@@ -104,8 +128,8 @@ void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
     }
     if (textWidth > 0) {
         painter.setPen(font.Color);
-        painter.drawText(QRect(x, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         FCaption);
+        painter.drawText(QRect(x, 0, textWidth + 1, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
     }
 }
 

@@ -11,6 +11,9 @@
 // SetSelected changes the look without raising events; selecting a tab
 // button that way also clears the other tabs of its group.
 //
+// A caption wider than the button is cut with an ellipsis; it is drawn on one
+// line whatever it holds.
+//
 // Thread contract: GUI thread only.
 
 #include "ui/skin/dduiwidget.h"
@@ -53,6 +56,7 @@ public:
     void SetSelected(bool selected);
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QString ShownText() const override { return FCaption; }
 
 protected:
     void Clicked() override;

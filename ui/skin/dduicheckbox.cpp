@@ -1,10 +1,22 @@
 #include "ui/skin/dduicheckbox.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace zarvelo {
 
-TDDUICheckBox::TDDUICheckBox(QWidget* parent) : TDDUIWidget(parent) {}
+namespace {
+void NotifyChecked(QWidget* widget) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
+}
+} // namespace
+
+TDDUICheckBox::TDDUICheckBox(QWidget* parent) : TDDUIWidget(parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void TDDUICheckBox::SetPicture(const QPixmap& strip) {
     FPicture = strip;
@@ -21,8 +33,12 @@ void TDDUICheckBox::SetCaption(const QString& caption) {
 }
 
 void TDDUICheckBox::SetChecked(bool checked) {
+    if (checked == FChecked) {
+        return;
+    }
     FChecked = checked;
     update();
+    NotifyChecked(this);
 }
 
 int TDDUICheckBox::CheckStateIndex() const {
@@ -34,6 +50,7 @@ int TDDUICheckBox::CheckStateIndex() const {
 void TDDUICheckBox::Clicked() {
     FChecked = !FChecked;
     update();
+    NotifyChecked(this);
     TDDUIWidget::Clicked();
 }
 

@@ -29,6 +29,7 @@ public:
     void SetChecked(bool checked);
     // Index of the state slice drawn now (0 … 3).
     [[nodiscard]] int CheckStateIndex() const;
+    [[nodiscard]] QString ShownText() const override { return FCaption; }
 
 protected:
     void Clicked() override;

@@ -11,6 +11,7 @@ TDDUIEdit::TDDUIEdit(QWidget* parent) : TDDUIWidget(parent), FEdit(new QLineEdit
     FEdit->setFrame(false);
     FEdit->setAttribute(Qt::WA_TranslucentBackground);
     FEdit->installEventFilter(this);
+    setFocusProxy(FEdit);
     ApplyColors();
     LayoutEdit();
 }
@@ -131,6 +132,12 @@ bool TDDUIEdit::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return TDDUIWidget::eventFilter(watched, event);
+}
+
+void TDDUIEdit::ClickExtra() {
+    if (isEnabled() && OnBtnExtraClick) {
+        OnBtnExtraClick(this);
+    }
 }
 
 void TDDUIEdit::Clicked() {

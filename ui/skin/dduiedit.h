@@ -49,6 +49,9 @@ public:
     [[nodiscard]] QLineEdit* LineEdit() const { return FEdit; }
     // The button's rectangle in the edit's coordinates.
     [[nodiscard]] QRect ExtraRect() const;
+    // Clicks the button inside, as the mouse would.
+    void ClickExtra();
+    [[nodiscard]] QString ShownText() const override { return Text(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

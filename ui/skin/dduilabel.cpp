@@ -1,5 +1,6 @@
 #include "ui/skin/dduilabel.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 namespace zarvelo {
@@ -7,8 +8,13 @@ namespace zarvelo {
 TDDUILabel::TDDUILabel(QWidget* parent) : TDDUIWidget(parent) {}
 
 void TDDUILabel::SetCaption(const QString& caption) {
+    if (caption == FCaption) {
+        return;
+    }
     FCaption = caption;
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TDDUILabel::SetAlignment(Qt::Alignment alignment) {
@@ -25,6 +31,7 @@ void TDDUILabel::SetLinkLook() {
     SetFonts(LinkFonts());
     SetHoverLook(true);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QSize TDDUILabel::sizeHint() const {

@@ -23,10 +23,12 @@ public:
     [[nodiscard]] Qt::Alignment Alignment() const { return FAlignment; }
     void SetHoverLook(bool on);
     [[nodiscard]] bool HoverLook() const { return FHoverLook; }
-    // The link look: link fonts, hover look, hand cursor.
+    // The link look: link fonts, hover look, hand cursor; a link takes the
+    // keyboard focus and is clicked with Enter or Space.
     void SetLinkLook();
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QString ShownText() const override { return FCaption; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,14 @@
 #include "ui/skin/dduilistview.h"
 
+#include "ui/skin/skinaccessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace zarvelo {
 
 TDDUIListView::TDDUIListView(QWidget* parent) : QWidget(parent) {
+    InstallSkinAccessibility();
     setMouseTracking(true);
 }
 
@@ -78,6 +81,12 @@ TDDUIListItem* TDDUIListView::ItemAt(QPoint pos) const {
     return nullptr;
 }
 
+void TDDUIListView::SetHotItem(TDDUIListItem* item) {
+    InvalidateItem(FHot);
+    FHot = item;
+    InvalidateItem(FHot);
+}
+
 void TDDUIListView::InvalidateItem(const TDDUIListItem* item) {
     const QRect r = ItemRect(item);
     if (!r.isEmpty()) {
@@ -142,7 +151,13 @@ void TDDUIListView::mouseReleaseEvent(QMouseEvent* event) {
     TDDUIListItem* item = ItemAt(event->position().toPoint());
     const bool click = item != nullptr && item == FPressed && event->button() == Qt::LeftButton;
     FPressed = nullptr;
-    if (!click) {
+    if (click) {
+        ClickItem(item);
+    }
+}
+
+void TDDUIListView::ClickItem(TDDUIListItem* item) {
+    if (item == nullptr || Items(item->FIndex) != item) {
         return;
     }
     const int index = item->FIndex;

@@ -31,6 +31,8 @@ class TDDUIListItem {
 public:
     QString Caption;
     QString UserText;
+    // Name for the accessibility interface; the caption when empty.
+    QString AccessibleName;
 
     [[nodiscard]] bool Selected() const { return FSelected; }
     [[nodiscard]] int Index() const { return FIndex; }
@@ -74,9 +76,13 @@ public:
     [[nodiscard]] TDDUIListItem* Selected() const;
     void SetSelected(TDDUIListItem* item, bool selected);
     [[nodiscard]] TDDUIListItem* HotItem() const { return FHot; }
+    // Highlights an item as the mouse would (the keyboard's arrows).
+    void SetHotItem(TDDUIListItem* item);
     [[nodiscard]] QRect ItemRect(const TDDUIListItem* item) const;
     [[nodiscard]] TDDUIListItem* ItemAt(QPoint pos) const;
     void InvalidateItem(const TDDUIListItem* item);
+    // Clicks an item as the mouse would (selection, then OnItemClick).
+    void ClickItem(TDDUIListItem* item);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,7 +7,9 @@
 
 namespace zarvelo {
 
-TDDUIMenuButton::TDDUIMenuButton(QWidget* parent) : TDDUIWidget(parent) {}
+TDDUIMenuButton::TDDUIMenuButton(QWidget* parent) : TDDUIWidget(parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
 
 void TDDUIMenuButton::SetPicture(const QPixmap& strip, int stateCount) {
     FPicture = strip;

@@ -41,6 +41,7 @@ public:
     [[nodiscard]] int SplitPosition() const;
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QString ShownText() const override { return FCaption; }
 
 protected:
     void Clicked() override;

@@ -1,6 +1,7 @@
 #include "ui/skin/dduipopupmenu.h"
 
 #include "ui/skin/dduiimages.h"
+#include "ui/skin/skinaccessible.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ const QColor kBorder(0xD5, 0xDB, 0xE3);
 } // namespace
 
 TDDUIPopupMenu::TDDUIPopupMenu(QWidget* parent) : QWidget(parent, Qt::Popup) {
+    InstallSkinAccessibility();
     setMouseTracking(true);
     FScrollTimer.setInterval(kScrollIntervalMs);
     connect(&FScrollTimer, &QTimer::timeout, this, &TDDUIPopupMenu::ScrollStep);
@@ -133,6 +135,9 @@ QSize TDDUIPopupMenu::MenuSize() const {
             textWidth = std::max(textWidth, metrics.horizontalAdvance(item->Caption));
         }
     }
+    if (MaxTextWidth > 0) {
+        textWidth = std::min(textWidth, MaxTextWidth);
+    }
     const int column = Images != nullptr ? std::max(kMarkColumn, Images->Width()) : kMarkColumn;
     const int insetX = AlphaWidth + MarginItemX;
     const int insetY = AlphaWidth + MarginItemY;
@@ -209,6 +214,34 @@ bool TDDUIPopupMenu::ScrollBy(int items) {
         return false;
     }
     FTopIndex = top;
+    update();
+    return true;
+}
+
+bool TDDUIPopupMenu::MoveHot(int step) {
+    std::vector<TDDUIMenuItem*> items;
+    for (TDDUIMenuItem* item : VisibleItems()) {
+        if (item->Enabled && !item->IsSeparator()) {
+            items.push_back(item);
+        }
+    }
+    if (items.empty()) {
+        return false;
+    }
+    const auto at = std::find(items.begin(), items.end(), FHot);
+    int index = 0;
+    if (at == items.end()) {
+        index = step >= 0 ? 0 : static_cast<int>(items.size()) - 1;
+    } else {
+        index = std::clamp(static_cast<int>(at - items.begin()) + step, 0,
+                           static_cast<int>(items.size()) - 1);
+    }
+    FHot = items[static_cast<size_t>(index)];
+    for (int guard = 0; guard < Count() && ItemRect(FHot).isEmpty(); ++guard) {
+        if (!ScrollBy(FTopIndex > index ? -1 : 1)) {
+            break;
+        }
+    }
     update();
     return true;
 }
@@ -302,8 +335,10 @@ void TDDUIPopupMenu::DrawItem(QPainter& painter, const TDDUIMenuItem* item, cons
     painter.setFont(font.Font);
     painter.setPen(font.Color);
     const int textLeft = mark.right() + 1 + MarginText;
-    painter.drawText(QRect(textLeft, r.top(), r.right() - textLeft, r.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, item->Caption);
+    const QRect textRect(textLeft, r.top(), r.right() - textLeft, r.height());
+    const QString caption =
+        painter.fontMetrics().elidedText(item->Caption, Qt::ElideRight, textRect.width());
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
 }
 
 void TDDUIPopupMenu::paintEvent(QPaintEvent* /*event*/) {

@@ -109,6 +109,9 @@ public:
     int AlphaWidth = 4;
     int Alpha = 255;
     int MaxHeight = 0;
+    // Widest caption room in pixels (0: as wide as the widest caption); a
+    // longer caption is cut with an ellipsis.
+    int MaxTextWidth = 0;
     int AssociateHandle = 0;
 
     // Opens the menu at a screen point (see the header comment).
@@ -126,6 +129,10 @@ public:
     [[nodiscard]] TDDUIMenuItem* HotItem() const { return FHot; }
     // Scrolls by whole items (negative: up); returns whether it moved.
     bool ScrollBy(int items);
+    // Moves the highlight by `step` enabled items (the keyboard's arrows),
+    // scrolling it into view; from none, 1 goes to the first item and -1 to
+    // the last. Returns whether an item is highlighted now.
+    bool MoveHot(int step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,15 @@
 #include "ui/skin/dduiwidget.h"
 
+#include "ui/skin/skinaccessible.h"
+
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace zarvelo {
 
 TDDUIWidget::TDDUIWidget(QWidget* parent) : QWidget(parent), FFonts(ButtonFonts()) {
+    InstallSkinAccessibility();
     setMouseTracking(true);
 }
 
@@ -22,7 +26,7 @@ TButtonStatus TDDUIWidget::Status() const {
     if (FPressed && FMouseOver) {
         return bsDown;
     }
-    return FMouseOver ? bsOver : bsNormal;
+    return FMouseOver || hasFocus() ? bsOver : bsNormal;
 }
 
 void TDDUIWidget::SetForcedStatus(std::optional<TButtonStatus> status) {
@@ -60,6 +64,33 @@ void TDDUIWidget::Clicked() {
     if (OnClick) {
         OnClick(this);
     }
+}
+
+void TDDUIWidget::PerformClick() {
+    if (isEnabled()) {
+        Clicked();
+    }
+}
+
+void TDDUIWidget::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) &&
+        event->modifiers() == Qt::NoModifier && focusPolicy() != Qt::NoFocus) {
+        event->accept();
+        PerformClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TDDUIWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TDDUIWidget::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TDDUIWidget::enterEvent(QEnterEvent* event) {

@@ -8,6 +8,11 @@
 // Mouse coordinates are the control's own client coordinates unless the
 // control says otherwise (TDDUIPanel reports them relative to its window).
 //
+// Controls that take the keyboard focus (buttons, check boxes, menu buttons,
+// link labels) show it with their mouse-over look and are clicked with Enter
+// or Space. Every control kind reports its role, name, state and press
+// action through Qt's accessibility interface (skinaccessible.h).
+//
 // Thread contract: GUI thread only, like every QWidget.
 
 #include "ui/skin/skinfonts.h"
@@ -52,6 +57,13 @@ public:
     // The font of the current status.
     [[nodiscard]] const TDDUIFont& StateFont() const;
 
+    // Acts as a left click would: the keyboard (Enter, Space) and the press
+    // action of the accessibility interface use it. Nothing when disabled.
+    void PerformClick();
+    // The text the control shows (its caption), for the accessibility
+    // interface; controls without text answer an empty text.
+    [[nodiscard]] virtual QString ShownText() const { return {}; }
+
 protected:
     // Called on a left-button release over the control after a press on it.
     virtual void Clicked();
@@ -69,6 +81,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     TStateFonts FFonts;

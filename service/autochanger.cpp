@@ -1,0 +1,146 @@
+#include "service/autochanger.h"
+
+#include "platform/debuglog.h"
+#include "service/autostate.h"
+#include "service/listpick.h"
+#include "service/workers.h"
+#include "settings/settings.h"
+#include "wallpaper/changewp.h"
+#include "wallpaper/wpfile.h"
+
+#include <algorithm>
+
+namespace zarvelo {
+
+TAutoChanger::TAutoChanger(TClock clock, QString stateFile, QObject* parent)
+    : QObject(parent), clock_(std::move(clock)), stateFile_(std::move(stateFile)) {
+    qRegisterMetaType<zarvelo::TAutoState>();
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TAutoChanger::Poll);
+    pickers_.setMaxThreadCount(1);
+    writer_.setMaxThreadCount(1);
+    connect(WallpaperEvents::instance(), &WallpaperEvents::changeFinished, this,
+            &TAutoChanger::OnFinished);
+}
+
+TAutoChanger::~TAutoChanger() {
+    pickers_.waitForDone();
+    writer_.waitForDone();
+}
+
+TAutoConfig TAutoChanger::ConfigFrom(const TSet_Info& settings) {
+    TAutoConfig config;
+    const TSet_Auto* entry = settings.Items(0);
+    config.on = settings.AutoChange() && entry != nullptr;
+    if (entry != nullptr) {
+        config.list = {entry->id(), entry->Tags()};
+    }
+    config.intervalMin = ClampAutoInterval(settings.AutoInterval());
+    if (config.intervalMin != settings.AutoInterval()) {
+        platform::DebugLog(QStringLiteral("automatic change: interval %1 taken as %2 minutes")
+                               .arg(settings.AutoInterval())
+                               .arg(config.intervalMin));
+    }
+    if (settings.AutoChange() && entry == nullptr) {
+        platform::DebugLog(QStringLiteral("automatic change: on, but no list is named"));
+    }
+    return config;
+}
+
+void TAutoChanger::Start(const TSet_Info& settings) {
+    state_ = LoadAutoState(stateFile_);
+    Plan(Replan(state_, ConfigFrom(settings), clock_()));
+}
+
+void TAutoChanger::SettingsChanged(const TSet_Info& settings) {
+    Plan(Replan(state_, ConfigFrom(settings), clock_()));
+}
+
+void TAutoChanger::Plan(const TAutoState& next) {
+    const bool changed = !(next == state_);
+    state_ = next;
+    if (changed) {
+        writer_.start([file = stateFile_, next] { SaveAutoState(file, next); });
+        Q_EMIT planned(state_);
+    }
+    Poll();
+}
+
+void TAutoChanger::Arm() {
+    timer_.stop();
+    if (state_.nextChange == 0 || busy_) {
+        return;
+    }
+    const qint64 wait = std::clamp<qint64>(state_.nextChange - clock_(), 0, kCheckEveryMs);
+    timer_.start(int(wait));
+}
+
+void TAutoChanger::Poll() {
+    if (busy_ || state_.nextChange == 0 || !state_.hasList) {
+        Arm();
+        return;
+    }
+    if (clock_() < state_.nextChange) {
+        Arm();
+        return;
+    }
+    busy_ = true;
+    timer_.stop();
+    drawing_ = state_.list;
+    skips_ = 0;
+    PickAndSet(state_.position);
+}
+
+void TAutoChanger::PickAndSet(qint64 position) {
+    const TAutoList list = drawing_;
+    RunThenCallback(
+        pickers_, this, [list, position] { return PickListRecord(list.id, list.tags, position); },
+        [this, position](std::optional<TListPick> pick) {
+            if (!pick) {
+                platform::DebugLog(
+                    QStringLiteral("automatic change: list %1 \"%2\" is empty or did not load; "
+                                   "next try in one interval")
+                        .arg(drawing_.id)
+                        .arg(drawing_.tags));
+                EndChange(position, false);
+                return;
+            }
+            pendingKey_ = WallpaperKey(*pick->record);
+            pendingPos_ = pick->position;
+            listCount_ = pick->count;
+            pendingList_ = pick->list;
+            platform::DebugLog(QStringLiteral("automatic change: position %1 of list %2, %3")
+                                   .arg(pendingPos_)
+                                   .arg(drawing_.id)
+                                   .arg(pendingKey_));
+            ChangeWPCur(pick->record);
+        });
+}
+
+void TAutoChanger::OnFinished(const QString& key, ChangeResult result) {
+    if (!busy_ || pendingKey_.isEmpty() || key != pendingKey_) {
+        return;
+    }
+    pendingKey_.clear();
+    pendingList_.reset();
+    const qint64 next = pendingPos_ + 1;
+    if (result == ChangeResult::NotObtained) {
+        ++skips_;
+        if (skips_ < std::min<qint64>(kMaxSkips, listCount_)) {
+            PickAndSet(next);
+            return;
+        }
+        platform::DebugLog(QStringLiteral("automatic change: no picture obtained; next try in "
+                                          "one interval"));
+    }
+    EndChange(next, result == ChangeResult::Applied || result == ChangeResult::AlreadyShown);
+}
+
+void TAutoChanger::EndChange(qint64 nextPosition, bool applied) {
+    busy_ = false;
+    const TAutoState next = AfterChange(state_, drawing_, nextPosition, clock_());
+    Q_EMIT changeEnded(applied);
+    Plan(next);
+}
+
+} // namespace zarvelo

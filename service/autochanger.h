@@ -1,0 +1,92 @@
+#pragma once
+
+// The automatic wallpaper change: while [Main] AutoChange is on, every
+// AutoInterval minutes the next wallpaper of the list named by [AutoList]
+// entry 0 becomes the desktop wallpaper, through the list in order and
+// starting again at its end. A wallpaper whose picture cannot be obtained is
+// skipped (at most kMaxSkips in one change); a list that is empty or cannot
+// be loaded is tried again at the next interval.
+//
+// The plan (autoplan.h) is kept in AutoStateFile(): the due time and the
+// position in the list survive a restart, a log-out and a suspend. The due
+// time is checked at least once a minute against the clock, so a wake-up
+// past the due time changes once, not once per missed interval.
+//
+// Each change picks its record on a worker and sets it with ChangeWPCur (the
+// viewer's own set-wallpaper: history, [Main] CurWP, snWallpaperChanged).
+// Plans are written to disk by a worker of their own, in order.
+//
+// Thread contract: GUI thread only. The clock is called on the GUI thread.
+
+#include "service/autoplan.h"
+#include "wallpaper/wallpaperevents.h"
+
+#include <QObject>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace zarvelo {
+
+class TSet_Info;
+class TWP_List;
+
+class TAutoChanger : public QObject {
+    Q_OBJECT
+public:
+    // Milliseconds since 1970 UTC.
+    using TClock = std::function<qint64()>;
+
+    static constexpr int kMaxSkips = 10;
+    static constexpr int kCheckEveryMs = 60 * 1000;
+
+    TAutoChanger(TClock clock, QString stateFile, QObject* parent = nullptr);
+    ~TAutoChanger() override;
+
+    // Reads the kept plan (at start) and plans from the settings.
+    void Start(const TSet_Info& settings);
+    // The settings were read again: plans at once.
+    void SettingsChanged(const TSet_Info& settings);
+    // Checks the due time now; the timer calls it.
+    void Poll();
+
+    [[nodiscard]] const TAutoState& State() const { return state_; }
+    [[nodiscard]] bool Busy() const { return busy_; }
+
+    // What the settings ask for (the interval clamped to the menu's range,
+    // logged when it had to be).
+    [[nodiscard]] static TAutoConfig ConfigFrom(const TSet_Info& settings);
+
+Q_SIGNALS:
+    // A change ended: applied tells whether the desktop now shows a wallpaper
+    // of the list (also when it showed it already).
+    void changeEnded(bool applied);
+    // The plan changed (and was handed to the writer).
+    void planned(const zarvelo::TAutoState& state);
+
+private:
+    void Plan(const TAutoState& next);
+    void Arm();
+    void PickAndSet(qint64 position);
+    void OnFinished(const QString& key, ChangeResult result);
+    void EndChange(qint64 nextPosition, bool applied);
+
+    TClock clock_;
+    QString stateFile_;
+    TAutoState state_;
+    QTimer timer_;
+    QThreadPool pickers_;
+    QThreadPool writer_;
+
+    bool busy_ = false;
+    TAutoList drawing_;                     // the list of the change that runs
+    QString pendingKey_;                    // the wallpaper the change waits for
+    std::shared_ptr<TWP_List> pendingList_; // holds it while it is set
+    qint64 pendingPos_ = 0;
+    qint64 listCount_ = 0;
+    int skips_ = 0;
+};
+
+} // namespace zarvelo

@@ -1,0 +1,58 @@
+#include "service/autostate.h"
+
+#include "platform/debuglog.h"
+#include "platform/inifile.h"
+#include "settings/paths.h"
+
+#include <limits>
+
+namespace zarvelo {
+
+namespace {
+const QString kSection = QStringLiteral("AutoChange");
+const QString kListId = QStringLiteral("ListId");
+const QString kListTags = QStringLiteral("ListTags");
+const QString kPosition = QStringLiteral("Position");
+const QString kInterval = QStringLiteral("Interval");
+const QString kNextChange = QStringLiteral("NextChange");
+constexpr qint64 kMissing = std::numeric_limits<qint64>::min();
+} // namespace
+
+QString AutoStateFile() {
+    return DataDir() + QStringLiteral("kvex_srv.dat");
+}
+
+TAutoState LoadAutoState(const QString& file) {
+    const platform::IniFile ini(file);
+    TAutoState state;
+    const qint64 id = ini.readInt64(kSection, kListId, kMissing);
+    if (id != kMissing && id >= std::numeric_limits<qint32>::min() &&
+        id <= std::numeric_limits<qint32>::max()) {
+        state.hasList = true;
+        state.list.id = qint32(id);
+        state.list.tags = ini.readString(kSection, kListTags, QString());
+        state.position = std::max<qint64>(0, ini.readInt64(kSection, kPosition, 0));
+    }
+    state.intervalMin = ClampAutoInterval(int(std::clamp<qint64>(
+        ini.readInt64(kSection, kInterval, kMinAutoInterval), 0, kMaxAutoInterval)));
+    state.nextChange = std::max<qint64>(0, ini.readInt64(kSection, kNextChange, 0));
+    return state;
+}
+
+bool SaveAutoState(const QString& file, const TAutoState& state) {
+    platform::IniFile ini(file);
+    bool ok = true;
+    if (state.hasList) {
+        ok = ini.writeInteger(kSection, kListId, state.list.id) &&
+             ini.writeString(kSection, kListTags, state.list.tags) &&
+             ini.writeInteger(kSection, kPosition, state.position);
+    }
+    ok = ok && ini.writeInteger(kSection, kInterval, state.intervalMin) &&
+         ini.writeInteger(kSection, kNextChange, state.nextChange);
+    if (!ok) {
+        platform::DebugLog(QStringLiteral("automatic change: %1 not written").arg(file));
+    }
+    return ok;
+}
+
+} // namespace zarvelo

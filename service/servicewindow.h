@@ -1,0 +1,65 @@
+#pragma once
+
+// The service's suite window TFrm_ZIR_Srv / "Zarvelo" on the session bus. It
+// has no visible main window; it answers the suite's messages:
+//   MSG_SET_WALLPAPER       wParam = wallpaper id: TWallpaperRequests
+//   MSG_SETTINGS_CHANGED    Settings().RefreshSetting(); the autostart entry
+//                           follows [Main] AutoStart; the automatic change
+//                           plans again; an open settings window follows
+//   MSG_OPEN_SETTINGS_PAGE  opens the settings window
+//   MSG_OPEN_FEEDBACK_PAGE  opens the catalogue server's feedback page
+//                           (CatalogueUrl(UrlFeedback)) in the user's browser
+//   MSG_CLOSE_APP           with exactly CloseGuardW / CloseGuardL: ends the
+//                           program; any other pair is ignored
+//   anything else           nothing
+// Restore raises an open settings window. Handlers never wait for the network
+// or for another program: they hand work to workers and return.
+//
+// Thread contract: GUI thread only.
+
+#include "platform/suitebus.h"
+#include "service/autochanger.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace zarvelo {
+
+class TSettingsWindow;
+class TWallpaperRequests;
+
+class TFrm_ZIR_Srv : public QObject {
+    Q_OBJECT
+public:
+    explicit TFrm_ZIR_Srv(TAutoChanger::TClock clock, QObject* parent = nullptr);
+    ~TFrm_ZIR_Srv() override;
+
+    // Takes the suite window. False when another service owns it (or there
+    // is no session bus): this program then ends at once.
+    [[nodiscard]] bool Register();
+    // Starts the automatic change (after Register).
+    void Start();
+
+    void AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam);
+
+    [[nodiscard]] TAutoChanger& Changer() { return *changer_; }
+    [[nodiscard]] TWallpaperRequests& Requests() { return *requests_; }
+    // The settings window once opened, else nullptr.
+    [[nodiscard]] TSettingsWindow* SettingsWindow() const { return settingsWindow_.get(); }
+
+Q_SIGNALS:
+    // MSG_CLOSE_APP with the guard pair arrived.
+    void closeRequested();
+
+private:
+    void OpenSettingsPage();
+    void OpenFeedbackPage();
+
+    std::unique_ptr<platform::SuiteWindowRegistration> registration_;
+    TAutoChanger* changer_;        // child
+    TWallpaperRequests* requests_; // child
+    std::unique_ptr<TSettingsWindow> settingsWindow_;
+};
+
+} // namespace zarvelo

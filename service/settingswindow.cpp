@@ -1,0 +1,333 @@
+#include "service/settingswindow.h"
+
+#include "app/suitemessaging.h"
+#include "catalogue/catalogueurls.h"
+#include "catalogue/wpcate.h"
+#include "catalogue/wplist.h"
+#include "platform/autostartentry.h"
+#include "platform/debuglog.h"
+#include "service/workers.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "ui/skin/dduibutton.h"
+#include "ui/skin/dduicheckbox.h"
+#include "ui/skin/dduiform.h"
+#include "ui/skin/dduilabel.h"
+#include "ui/skin/dduimenubutton.h"
+#include "ui/skin/dduipopupmenu.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+
+namespace zarvelo {
+
+namespace {
+
+const QString kAutostartName = QStringLiteral("zarvelo-kvex_srv");
+
+struct TIntervalItem {
+    const char* name;
+    const char* caption;
+    int minutes;
+};
+
+constexpr std::array<TIntervalItem, 9> kIntervals{{
+    {"PmStop", "停止自动更换", 0},
+    {"PmThird", "每三分钟", 3},
+    {"PmFive", "每五分钟", 5},
+    {"PmTen", "每十分钟", 10},
+    {"PmTwenty", "每二十分钟", 20},
+    {"PmThirty", "每三十分钟", 30},
+    {"PmHour", "每一小时", 60},
+    {"PmTwoHour", "每两小时", 120},
+    {"PmDay", "每天", 1440},
+}};
+
+// The fixed lists of the list menu, in menu order.
+constexpr std::array<qint32, 5> kFixedLists{cidRecommend, cidLayila, cidLocalAll, cidFavourites,
+                                            cidHistory};
+
+// The check-box strip without its caption: the box part of each state.
+QPixmap BoxOnly(const QPixmap& strip) {
+    const int states = TDDUICheckBox::kCheckStateCount;
+    const int w = strip.width() / states;
+    const int h = strip.height();
+    const int box = std::min(w, h);
+    if (box <= 0) {
+        return {};
+    }
+    QPixmap out(box * states, h);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    for (int i = 0; i < states; ++i) {
+        p.drawPixmap(i * box, 0, strip, i * w, 0, box, h);
+    }
+    return out;
+}
+
+TDDUIFont TextFont() {
+    return {SkinFont(9), QColor(57, 57, 57)};
+}
+
+void SetupMenu(TDDUIPopupMenu* menu) {
+    menu->ImgBkg = LoadSkinPicture(QStringLiteral("PM_Bkg.png"));
+    menu->ImgSplit = {4, 4, 12, 20};
+    menu->ImgLine = LoadSkinPicture(QStringLiteral("PM_Line.png"));
+    menu->ImgUpDown = LoadSkinPicture(QStringLiteral("PM_UpDown.png"));
+    menu->ItemHeight = 22;
+    menu->MarginText = 10;
+    menu->MarginItemX = 0;
+}
+
+} // namespace
+
+void SyncAutostartEntry(bool on) {
+    const bool present = platform::AutostartEntryEnabled(kAutostartName);
+    if (on && !present) {
+        platform::WriteAutostartEntry(kAutostartName, QStringLiteral("Zarvelo"),
+                                      AppDir() + QStringLiteral("kvex_srv"));
+    } else if (!on && QFileInfo::exists(platform::AutostartEntryFile(kAutostartName))) {
+        platform::RemoveAutostartEntry(kAutostartName);
+    }
+}
+
+TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Zarvelo 设置"));
+    setObjectName(QStringLiteral("TFrm_ZIR_SrvSettings"));
+    setAccessibleName(QStringLiteral("Zarvelo 设置"));
+    resize(380, 236);
+    loader_.setMaxThreadCount(1);
+
+    DDForm = new TDDUIForm(this);
+    DDForm->ImgFrame = QStringLiteral("Bkg_Frm.png");
+    DDForm->ImgLogo = QStringLiteral("Logo.png");
+    DDForm->ImgClose = QStringLiteral("Btn_Close.png");
+    DDForm->FormSplit = {8, 30, 95, 172};
+    DDForm->FormBtns = WbiMenu;
+    DDForm->LogoLeftFix = 8;
+    DDForm->LogoTopFix = 5;
+    DDForm->TitleTopFix = 5;
+    DDForm->BtnTopFix = 4;
+    DDForm->BtnRightFix = -5;
+    DDForm->LoadSkin();
+    DDForm->SetCaption(QStringLiteral("Zarvelo 设置"));
+    if (DDForm->CloseButton() != nullptr) {
+        DDForm->CloseButton()->setAccessibleName(QStringLiteral("关闭"));
+    }
+
+    const int left = 24;
+    DDChk_AutoChange = new TDDUICheckBox(DDForm);
+    DDChk_AutoChange->LoadPicture(QStringLiteral("Chk_AutoChange.png"));
+    // Without skin pictures the boxes keep a size that can be clicked.
+    DDChk_AutoChange->setGeometry(left, 52, std::max(DDChk_AutoChange->Picture().width() / 4, 100),
+                                  std::max(DDChk_AutoChange->Picture().height(), 18));
+    DDChk_AutoChange->setCursor(Qt::PointingHandCursor);
+    DDChk_AutoChange->setAccessibleName(QStringLiteral("自动换壁纸"));
+    DDChk_AutoChange->OnClick = [this](TDDUIWidget*) { AutoChangeClick(); };
+
+    DDLbl_Interval = new TDDUILabel(DDForm);
+    DDLbl_Interval->SetFont(TextFont());
+    DDLbl_Interval->SetCaption(QStringLiteral("更换间隔："));
+    DDLbl_Interval->setGeometry(left, 88, 80, 20);
+    DDMnBtn_AutoTime = new TDDUIMenuButton(DDForm);
+    DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"));
+    DDMnBtn_AutoTime->SetButtonSplitX(78);
+    DDMnBtn_AutoTime->SetMargins(2, 2);
+    DDMnBtn_AutoTime->SetWholeBtnMode(true);
+    DDMnBtn_AutoTime->SetFont(TextFont());
+    DDMnBtn_AutoTime->setGeometry(left + 84, 88, 140, 20);
+    DDMnBtn_AutoTime->setCursor(Qt::PointingHandCursor);
+    DDMnBtn_AutoTime->setAccessibleName(QStringLiteral("更换间隔"));
+    DDPM_AutoTime = new TDDUIPopupMenu(this);
+    SetupMenu(DDPM_AutoTime);
+    DDMnBtn_AutoTime->OnBtnClick = [this](TDDUIWidget*) {
+        DDPM_AutoTime->Popup(DDMnBtn_AutoTime->mapToGlobal(QPoint(0, DDMnBtn_AutoTime->height())));
+    };
+
+    DDLbl_List = new TDDUILabel(DDForm);
+    DDLbl_List->SetFont(TextFont());
+    DDLbl_List->SetCaption(QStringLiteral("壁纸来源："));
+    DDLbl_List->setGeometry(left, 124, 80, 20);
+    DDMnBtn_AutoList = new TDDUIMenuButton(DDForm);
+    DDMnBtn_AutoList->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"));
+    DDMnBtn_AutoList->SetButtonSplitX(78);
+    DDMnBtn_AutoList->SetMargins(2, 2);
+    DDMnBtn_AutoList->SetWholeBtnMode(true);
+    DDMnBtn_AutoList->SetFont(TextFont());
+    DDMnBtn_AutoList->setGeometry(left + 84, 124, 220, 20);
+    DDMnBtn_AutoList->setCursor(Qt::PointingHandCursor);
+    DDMnBtn_AutoList->setAccessibleName(QStringLiteral("壁纸来源"));
+    DDPM_AutoList = new TDDUIPopupMenu(this);
+    SetupMenu(DDPM_AutoList);
+    DDPM_AutoList->MaxHeight = 300;
+    DDPM_AutoList->MinWidth = 220;
+    DDMnBtn_AutoList->OnBtnClick = [this](TDDUIWidget*) {
+        DDPM_AutoList->Popup(DDMnBtn_AutoList->mapToGlobal(QPoint(0, DDMnBtn_AutoList->height())));
+    };
+
+    DDChk_AutoStart = new TDDUICheckBox(DDForm);
+    DDChk_AutoStart->SetPicture(BoxOnly(LoadSkinPicture(QStringLiteral("Chk_AutoChange.png"))));
+    DDChk_AutoStart->SetCaption(QStringLiteral("登录时启动 Zarvelo 服务"));
+    DDChk_AutoStart->SetFont(TextFont());
+    DDChk_AutoStart->setGeometry(left, 168, 240, std::max(DDChk_AutoStart->Picture().height(), 18));
+    DDChk_AutoStart->setCursor(Qt::PointingHandCursor);
+    DDChk_AutoStart->setAccessibleName(QStringLiteral("登录时启动 Zarvelo 服务"));
+    DDChk_AutoStart->OnClick = [this](TDDUIWidget*) { AutoStartClick(); };
+
+    BuildIntervalMenu();
+    BuildListMenu();
+    Refresh();
+}
+
+TSettingsWindow::~TSettingsWindow() {
+    loader_.waitForDone();
+}
+
+void TSettingsWindow::BuildIntervalMenu() {
+    DDPM_AutoTime->Clear();
+    for (const TIntervalItem& i : kIntervals) {
+        TDDUIMenuItem* item = DDPM_AutoTime->AddItem(
+            QLatin1String(i.name), QString::fromUtf8(i.caption), i.minutes,
+            i.minutes == 0 ? mkNormal : mkRadio, i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
+        item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
+    }
+}
+
+void TSettingsWindow::BuildListMenu() {
+    DDPM_AutoList->Clear();
+    const auto add = [this](qint32 id, const QString& tags) {
+        TDDUIMenuItem* item = DDPM_AutoList->AddItem(
+            QStringLiteral("List%1").arg(id), AutoListName(id, tags, categories_), id, mkRadio);
+        item->OnClick = [this](TDDUIMenuItem* sender) { ListItemClick(sender); };
+    };
+    for (const qint32 id : kFixedLists) {
+        add(id, QString());
+    }
+    if (!categories_.empty()) {
+        DDPM_AutoList->AddSeparator();
+    }
+    for (const TCategoryName& c : categories_) {
+        add(c.id, QString());
+    }
+}
+
+void TSettingsWindow::Open() {
+    Refresh();
+    if (!isVisible()) {
+        show();
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    if (categoriesAsked_) {
+        return;
+    }
+    categoriesAsked_ = true;
+    RunThenCallback(
+        loader_, this,
+        [] {
+            const TWP_Cate cate(CatalogueUrl(UrlCategory));
+            std::vector<TCategoryName> names;
+            for (int i = 0; i < cate.Count(); ++i) {
+                names.push_back({cate.Items(i)->id, cate.Items(i)->name});
+            }
+            return names;
+        },
+        [this](std::vector<TCategoryName> names) {
+            categoriesAsked_ = !names.empty(); // ask again next time when none came
+            categories_ = std::move(names);
+            BuildListMenu();
+            Refresh();
+            Q_EMIT categoriesLoaded();
+        });
+}
+
+void TSettingsWindow::Refresh() {
+    const TSet_Info& s = Settings();
+    DDChk_AutoChange->SetChecked(s.AutoChange());
+    DDChk_AutoStart->SetChecked(s.AutoStart());
+    const int interval = s.AutoInterval();
+    QString caption;
+    for (int i = 0; i < DDPM_AutoTime->Count(); ++i) {
+        TDDUIMenuItem* item = DDPM_AutoTime->Items(i);
+        item->Checked = item->Kind == mkRadio && item->Tag == interval;
+        item->Selected = item->Checked;
+        if (item->Checked) {
+            caption = item->Caption;
+        }
+    }
+    DDMnBtn_AutoTime->SetCaption(
+        QStringLiteral("  ") +
+        (caption.isEmpty() ? QStringLiteral("%1 分钟").arg(interval) : caption));
+    const TSet_Auto* entry = s.Items(0);
+    for (int i = 0; i < DDPM_AutoList->Count(); ++i) {
+        TDDUIMenuItem* item = DDPM_AutoList->Items(i);
+        item->Checked = entry != nullptr && !item->IsSeparator() && entry->Tags().isEmpty() &&
+                        item->Tag == entry->id();
+        item->Selected = item->Checked;
+    }
+    DDMnBtn_AutoList->SetCaption(QStringLiteral("  ") +
+                                 (entry != nullptr
+                                      ? AutoListName(entry->id(), entry->Tags(), categories_)
+                                      : QStringLiteral("未选择")));
+}
+
+void TSettingsWindow::Announce() {
+    NotifySuite(snSettingsChanged, 0, 0);
+}
+
+void TSettingsWindow::AutoChangeClick() {
+    TSet_Info& s = Settings();
+    const bool on = DDChk_AutoChange->Checked();
+    if (on && s.Count() == 0) {
+        TSet_Auto& entry = s.AddItem();
+        entry.Setid(cidRecommend);
+        entry.SetTags(QString());
+    }
+    s.SetAutoChange(on);
+    Announce();
+}
+
+void TSettingsWindow::AutoStartClick() {
+    const bool on = DDChk_AutoStart->Checked();
+    Settings().SetAutoStart(on);
+    SyncAutostartEntry(on);
+    Announce();
+}
+
+void TSettingsWindow::IntervalItemClick(TDDUIMenuItem* item) {
+    TSet_Info& s = Settings();
+    if (item->Name == QLatin1String("PmStop")) {
+        if (s.AutoChange()) {
+            s.SetAutoChange(false);
+            Announce();
+        }
+        Refresh();
+        return;
+    }
+    const int minutes = int(item->Tag);
+    if (s.AutoInterval() != minutes) {
+        s.SetAutoInterval(minutes);
+        Announce();
+    }
+    Refresh();
+}
+
+void TSettingsWindow::ListItemClick(TDDUIMenuItem* item) {
+    TSet_Info& s = Settings();
+    TSet_Auto& entry = s.Count() > 0 ? *s.Items(0) : s.AddItem();
+    const bool changed = entry.id() != qint32(item->Tag) || !entry.Tags().isEmpty();
+    entry.Setid(qint32(item->Tag));
+    entry.SetTags(QString());
+    if (changed) {
+        Announce();
+    }
+    Refresh();
+}
+
+} // namespace zarvelo

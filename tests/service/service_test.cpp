@@ -1,0 +1,356 @@
+// The service in this process with a clock of the test's own: the automatic
+// change, MSG_SET_WALLPAPER, the settings window. Real parts: the reference
+// catalogue server on loopback, gsettings with the keyfile backend as the
+// GNOME desktop, fake viewer programs on the session bus.
+
+#include "service/servicewindow.h"
+
+#include "app/suiteprotocol.h"
+#include "catalogue/catalogueurls.h"
+#include "catalogue/wpcate.h"
+#include "catalogue/wplist.h"
+#include "platform/autostartentry.h"
+#include "platform/gsettingsbackground.h"
+#include "platform/inifile.h"
+#include "platform/suitebus.h"
+#include "service/autostate.h"
+#include "service/settingswindow.h"
+#include "service/wallpaperrequests.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "tests/support/fakesuitewindow.h"
+#include "tests/support/testenv.h"
+#include "tools/catalogue-server/catalogueserver.h"
+#include "ui/skin/dduicheckbox.h"
+#include "ui/skin/dduimenubutton.h"
+#include "ui/skin/dduipopupmenu.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/screen.h"
+
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace zarvelo {
+namespace {
+
+constexpr qint64 kStart = 1'800'000'000'000;
+constexpr qint64 kMinute = 60'000;
+
+QString CurWP() {
+    return ReadIniValue(ConfigFile(), "Main", "CurWP", "");
+}
+
+// Receives the feedback page instead of the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+class ServiceTest : public test::TempHomeTest {
+protected:
+    void SetUp() override {
+        InitProgramPaths();
+        InitDataPaths();
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        SetDesktopBackgroundService(platform::MakeGnomeBackground());
+        SetScreenSizeOverride(QSize(1920, 1080));
+
+        server::ServerOptions options;
+        options.port = 0;
+        options.dataDir = home_.root() + "server";
+        options.count = 60;
+        server_ = std::make_unique<server::CatalogueServer>(options);
+        QString error;
+        ASSERT_TRUE(server_->start(&error)) << error.toStdString();
+        ASSERT_TRUE(QDir().mkpath(DataDir()));
+        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
+        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
+        InitSettings();
+
+        viewer_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
+            "TFrm_ZIR_List", "Zarvelo", home_.root() + "viewer.log", ""});
+        ASSERT_TRUE(viewer_->start());
+    }
+
+    void TearDown() override {
+        service_.reset();
+        viewer_.reset();
+        FreeSettings();
+        SetDesktopBackgroundService(nullptr);
+        SetScreenSizeOverride(QSize());
+        qunsetenv("GSETTINGS_BACKEND");
+    }
+
+    void StartService() {
+        service_ = std::make_unique<TFrm_ZIR_Srv>([this] { return now_; });
+        ASSERT_TRUE(service_->Register());
+        service_->Start();
+    }
+
+    // As the viewer does: write the settings, then announce them.
+    void ChooseList(qint32 id, const QString& tags, int interval) {
+        TSet_Info& s = Settings();
+        TSet_Auto& entry = s.Count() > 0 ? *s.Items(0) : s.AddItem();
+        entry.Setid(id);
+        entry.SetTags(tags);
+        s.SetAutoInterval(interval);
+        s.SetAutoChange(true);
+        platform::TheSuiteBus().sendMessage("TFrm_ZIR_Srv", "Zarvelo", suite::MSG_SETTINGS_CHANGED,
+                                            0, 0);
+    }
+
+    // Waits until the plan's file (written by a worker) holds what is asked.
+    template <typename Pred> bool FileHolds(Pred pred) {
+        return QTest::qWaitFor([&] { return pred(LoadAutoState(AutoStateFile())); }, 20000);
+    }
+
+    enum Due { kNone, kFailed, kApplied };
+    // Checks the due time now and waits for the change that starts (or runs).
+    Due RunDue() {
+        QSignalSpy ended(&service_->Changer(), &TAutoChanger::changeEnded);
+        service_->Changer().Poll();
+        if (!service_->Changer().Busy() && ended.isEmpty()) {
+            return kNone;
+        }
+        if (ended.isEmpty() && !ended.wait(60000)) {
+            return kNone;
+        }
+        return ended.at(0).at(0).toBool() ? kApplied : kFailed;
+    }
+
+    // The ids of a category tag list with at least `min` records.
+    std::pair<TAutoList, QStringList> TagListWith(int min) {
+        const TWP_Cate cate(CatalogueUrl(UrlCategory));
+        for (int i = 0; i < cate.Count(); ++i) {
+            for (const QString& tag : cate.Items(i)->tag.split(',', Qt::SkipEmptyParts)) {
+                TWP_List list;
+                list.SetListCID(cate.Items(i)->id);
+                list.SetListTags(tag);
+                list.LoadList(0, 10);
+                QStringList ids;
+                for (int k = 0; k < list.Count(); ++k) {
+                    if (list.Items(k)->rtag.isEmpty()) {
+                        ids << QString::number(list.Items(k)->id);
+                    }
+                }
+                if (ids.size() >= min && ids.size() == list.Count() && list.total() <= 10) {
+                    return {{cate.Items(i)->id, tag}, ids};
+                }
+            }
+        }
+        return {};
+    }
+
+    qint64 now_ = kStart;
+    std::unique_ptr<server::CatalogueServer> server_;
+    std::unique_ptr<test::FakeSuiteWindow> viewer_;
+    std::unique_ptr<TFrm_ZIR_Srv> service_;
+};
+
+TEST_F(ServiceTest, ChangesEveryIntervalThroughATagListInOrderAndWraps) {
+    const auto [list, ids] = TagListWith(2);
+    ASSERT_FALSE(ids.isEmpty()) << "the demo catalogue has no tag list of two wallpapers";
+    StartService();
+    ChooseList(list.id, list.tags, 5);
+
+    // Switching on changes at once, then once every interval, in list order.
+    QStringList shown;
+    for (int round = 0; round < ids.size() + 1; ++round) {
+        ASSERT_EQ(RunDue(), kApplied) << round;
+        shown << CurWP();
+        EXPECT_TRUE(GetDesktopWallpaper().startsWith(PicCacheDir()));
+        // Not yet due: nothing happens.
+        now_ += 5 * kMinute - 1;
+        EXPECT_EQ(RunDue(), kNone);
+        now_ += 1;
+    }
+    QStringList expected = ids;
+    expected << ids.front();
+    EXPECT_EQ(shown, expected);
+    // The position survives in the file: the next one is the second again.
+    EXPECT_TRUE(FileHolds([&](const TAutoState& s) {
+        return s.position == 1 && s.nextChange == now_ && s.list == list;
+    }));
+}
+
+TEST_F(ServiceTest, SettingsChangedSwitchesTheListAtOnce) {
+    const auto [list, ids] = TagListWith(2);
+    ASSERT_FALSE(ids.isEmpty());
+    StartService();
+    ChooseList(cidRecommend, QString(), 1440);
+    ASSERT_EQ(RunDue(), kApplied);
+    ASSERT_EQ(RunDue(), kNone); // a day to go
+
+    ChooseList(list.id, list.tags, 1440);
+    EXPECT_EQ(service_->Changer().State().list, list);
+    ASSERT_EQ(RunDue(), kApplied);
+    EXPECT_EQ(CurWP(), ids.front());
+
+    // Switched off: nothing is planned any more, whatever the clock says.
+    Settings().SetAutoChange(false);
+    platform::TheSuiteBus().sendMessage("TFrm_ZIR_Srv", "Zarvelo", suite::MSG_SETTINGS_CHANGED, 0,
+                                        0);
+    now_ += 10 * 1440 * kMinute;
+    EXPECT_EQ(RunDue(), kNone);
+    EXPECT_TRUE(FileHolds([](const TAutoState& s) { return s.nextChange == 0; }));
+}
+
+TEST_F(ServiceTest, RestartPastTheDueTimeChangesOnce) {
+    const auto [list, ids] = TagListWith(3);
+    ASSERT_FALSE(ids.isEmpty());
+    TSet_Auto& entry = Settings().AddItem();
+    entry.Setid(list.id);
+    entry.SetTags(list.tags);
+    Settings().SetAutoInterval(10);
+    Settings().SetAutoChange(true);
+    // The last run planned position 1, due three days ago (a suspend or a
+    // log-out since).
+    ASSERT_TRUE(
+        SaveAutoState(AutoStateFile(), TAutoState{true, list, 1, 10, now_ - 3 * 1440 * kMinute}));
+    StartService();
+    ASSERT_EQ(RunDue(), kApplied);
+    EXPECT_EQ(CurWP(), ids.at(1));
+    EXPECT_EQ(RunDue(), kNone) << "a second change for a missed interval";
+    EXPECT_EQ(service_->Changer().State().nextChange, now_ + 10 * kMinute);
+    EXPECT_EQ(service_->Changer().State().position, 2);
+}
+
+TEST_F(ServiceTest, GarbageSettingsAndEmptyListsDoNotSpin) {
+    // [AutoList] garbage: "idle" is skipped, "id0=abc" reads as the partner
+    // list's id; an interval of 0 is taken as three minutes.
+    ASSERT_TRUE(test::WriteFile(ConfigFile(),
+                                test::ReadFile(ConfigFile()) + "[AutoList]\nidle=1\nid0=abc\n"));
+    Settings().RefreshSetting();
+    Settings().SetAutoInterval(0);
+    Settings().SetAutoChange(true);
+    const TAutoConfig config = TAutoChanger::ConfigFrom(Settings());
+    EXPECT_EQ(config.list.id, cidLayila);
+    EXPECT_EQ(config.intervalMin, 3);
+
+    // A category the server does not know: the list is empty, tried again
+    // one interval later, not at once.
+    Settings().SetAutoChange(false);
+    StartService();
+    ChooseList(987654, QStringLiteral("x"), -20);
+    EXPECT_EQ(RunDue(), kFailed);
+    EXPECT_TRUE(CurWP().isEmpty());
+    EXPECT_EQ(service_->Changer().State().nextChange, now_ + 3 * kMinute);
+    EXPECT_EQ(RunDue(), kNone);
+    now_ += 3 * kMinute;
+    EXPECT_EQ(RunDue(), kFailed);
+}
+
+TEST_F(ServiceTest, SetWallpaperByIdAndBadIds) {
+    StartService();
+    TWP_List recommended;
+    recommended.SetListCID(cidRecommend);
+    recommended.LoadList(0, 10);
+    ASSERT_GT(recommended.Count(), 0);
+    const qint64 id = recommended.Items(0)->id;
+
+    QSignalSpy fetched(&service_->Requests(), &TWallpaperRequests::fetched);
+    const qint64 bad[] = {0,
+                          -1,
+                          -5,
+                          std::numeric_limits<qint64>::max(),
+                          std::numeric_limits<qint64>::min(),
+                          qint64(1) << 31};
+    for (const qint64 b : bad) {
+        service_->AnswerMessage(suite::MSG_SET_WALLPAPER, b, 1);
+    }
+    // Other message numbers and a wrong guard pair do nothing either.
+    QSignalSpy close(service_.get(), &TFrm_ZIR_Srv::closeRequested);
+    service_->AnswerMessage(0xFFFFFFFFu, -1, -1);
+    service_->AnswerMessage(suite::MSG_CLOSE_APP, suite::CloseGuardW, 0);
+    service_->AnswerMessage(suite::MSG_CLOSE_APP, 0, suite::CloseGuardL);
+    EXPECT_TRUE(close.isEmpty());
+
+    // An id the server does not know changes nothing.
+    service_->AnswerMessage(suite::MSG_SET_WALLPAPER, 999999, 1);
+    ASSERT_TRUE(fetched.wait(30000));
+    EXPECT_EQ(fetched.at(0).at(1).toBool(), false);
+    EXPECT_TRUE(CurWP().isEmpty());
+
+    QSignalSpy finished(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+    service_->AnswerMessage(suite::MSG_SET_WALLPAPER, id, 1);
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(0).at(1).value<ChangeResult>(), ChangeResult::Applied);
+    EXPECT_EQ(CurWP(), QString::number(id));
+    EXPECT_TRUE(platform::IniFile(HisFile()).sectionExists(QString::number(id)));
+    EXPECT_EQ(fetched.size(), 2);
+
+    service_->AnswerMessage(suite::MSG_CLOSE_APP, suite::CloseGuardW, suite::CloseGuardL);
+    EXPECT_EQ(close.size(), 1);
+}
+
+TEST_F(ServiceTest, FeedbackPageOpensTheServersFeedbackAddress) {
+    StartService();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    service_->AnswerMessage(suite::MSG_OPEN_FEEDBACK_PAGE, 0, 0);
+    QDesktopServices::unsetUrlHandler("http");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front(), QUrl(server_->baseUrl() + "/api/feedback"));
+}
+
+TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
+    StartService();
+    // A viewer in this process that reads the file when the notice arrives.
+    viewer_.reset();
+    QStringList seen;
+    const auto viewer = platform::TheSuiteBus().registerWindow(
+        "TFrm_ZIR_List", "Zarvelo",
+        [&](quint32 msg, qint64, qint64, bool) {
+            if (msg == suite::MSG_SETTINGS_CHANGED) {
+                seen << QStringLiteral("%1 %2 %3 %4")
+                            .arg(ReadIniValue(ConfigFile(), "Main", "AutoChange", ""),
+                                 ReadIniValue(ConfigFile(), "Main", "AutoInterval", ""),
+                                 ReadIniValue(ConfigFile(), "AutoList", "id0", ""),
+                                 ReadIniValue(ConfigFile(), "Main", "AutoStart", ""));
+            }
+        },
+        {});
+    ASSERT_NE(viewer, nullptr);
+
+    service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
+    TSettingsWindow* window = service_->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    QSignalSpy categories(window, &TSettingsWindow::categoriesLoaded);
+    ASSERT_TRUE(categories.wait(30000));
+    EXPECT_GT(window->ListMenu()->Count(), 6);
+
+    QTest::mouseClick(window->AutoChangeBox(), Qt::LeftButton);
+    window->IntervalMenu()->ClickItem(window->IntervalMenu()->ItemByName("PmThirty"));
+    window->ListMenu()->ClickItem(window->ListMenu()->ItemByName("List-5"));
+    QTest::mouseClick(window->AutoStartBox(), Qt::LeftButton);
+    window->IntervalMenu()->ClickItem(window->IntervalMenu()->ItemByName("PmStop"));
+
+    EXPECT_EQ(seen, (QStringList{"1  -1 0", "1 30 -1 0", "1 30 -5 0", "1 30 -5 1", "0 30 -5 1"}));
+    EXPECT_TRUE(platform::AutostartEntryEnabled("zarvelo-kvex_srv"));
+    EXPECT_TRUE(test::ReadFile(platform::AutostartEntryFile("zarvelo-kvex_srv"))
+                    .contains(platform::DesktopEntryExec(AppDir() + "kvex_srv").toUtf8()));
+    // The service followed its own announcements.
+    EXPECT_EQ(service_->Changer().State().list.id, cidHistory);
+    EXPECT_EQ(service_->Changer().State().nextChange, 0);
+    EXPECT_EQ(window->IntervalButton()->Caption(), QStringLiteral("  每三十分钟"));
+}
+
+TEST(AutostartEntry, ExecQuotesThePath) {
+    EXPECT_EQ(platform::DesktopEntryExec("/opt/a b/kvex_srv"), "\"/opt/a b/kvex_srv\"");
+    EXPECT_EQ(platform::DesktopEntryExec("/x/$`\"\\%/k"), "\"/x/\\$\\`\\\"\\\\%%/k\"");
+}
+
+} // namespace
+} // namespace zarvelo
+
+#include "service_test.moc"

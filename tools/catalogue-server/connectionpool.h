@@ -1,0 +1,54 @@
+#pragma once
+
+// The HTTP layer's task queue: one job per accepted connection, each served
+// by a thread of its own for as long as the connection lasts (keep-alive
+// included). Threads are made as connections arrive, up to a bound, and then
+// stay for the pool's life; an idle one takes the next connection. Only
+// beyond the bound does a connection wait for a thread. So clients that hold
+// connections open (idle keep-alive, or connected and silent) do not starve
+// new requests, as they did with a small fixed pool.
+//
+// Each job first waits `delayMs`: the emulated round trip of a new connection.
+//
+// Thread contract: enqueue() from any thread; shutdown() once, from the
+// thread that owns the pool, after which enqueue() drops its job.
+
+#include <httplib.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zarvelo::server {
+
+class ConnectionPool final : public httplib::TaskQueue {
+public:
+    ConnectionPool(int maxThreads, int delayMs);
+    ~ConnectionPool() override;
+    ConnectionPool(const ConnectionPool&) = delete;
+    ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+    void enqueue(std::function<void()> fn) override;
+    // Runs the jobs already queued, then joins every thread.
+    void shutdown() override;
+
+    // Threads made so far.
+    [[nodiscard]] int threadCount() const;
+
+private:
+    void work();
+
+    const int maxThreads_;
+    const int delayMs_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    std::vector<std::thread> threads_;
+    int idle_ = 0; // threads waiting for a job
+    bool shutdown_ = false;
+};
+
+} // namespace zarvelo::server

@@ -1,0 +1,669 @@
+#include "ui/mainwindow/frmzirlist.h"
+
+#include "app/suitemessaging.h"
+#include "app/suiteprotocol.h"
+#include "catalogue/catalogueurls.h"
+#include "net/urltext.h"
+#include "platform/debuglog.h"
+#include "remote/serversettings.h"
+#include "remote/servicepages.h"
+#include "settings/paths.h"
+#include "settings/servers.h"
+#include "settings/settings.h"
+#include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/windowworker.h"
+#include "wallpaper/changewp.h"
+#include "wallpaper/wallpaperevents.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QWheelEvent>
+
+namespace zarvelo {
+
+namespace {
+constexpr QSize kWindowSize(900, 667);
+constexpr int kCaptionBand = 30;
+constexpr int kBarLeft = 10;
+constexpr int kEditWidth = 180;
+constexpr int kEditHeight = 24;
+constexpr int kCheckTop = 8;
+constexpr int kPageHeight = 2 * 242 + 22;
+
+TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible) {
+    auto* tab = new TDDUIButton(parent);
+    tab->setObjectName(QLatin1String(name));
+    tab->setAccessibleName(accessible);
+    tab->SetButtonTab(true);
+    return tab;
+}
+} // namespace
+
+const QString TFrm_ZIR_List::kPictureFilter = QStringLiteral(
+    "所有支持的图片文件 (*.png *.jpg *.jpe *.jpeg *.jfif *.bmp *.dib *.gif);;PNG (*.png);;"
+    "JPG (*.jpg *.jpe *.jpeg *.jfif);;BMP (*.bmp *.dib);;GIF (*.gif)");
+
+TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColors(colors) {
+    setObjectName(QStringLiteral("TFrm_ZIR_List"));
+    DDFrm_Main = new TDDUIForm(this);
+    DDBtn_Settings = new TDDUIButton(this);
+    DDBtn_FeedBack = new TDDUIButton(this);
+    DDImg_OEM = new TDDUIImage(this);
+    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QStringLiteral("壁纸库"));
+    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QStringLiteral("我的壁纸"));
+    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QStringLiteral("合作频道"));
+    DDBk_Main = new TDDuiBook(this);
+    DDPg_WPList = DDBk_Main->AddPage(QStringLiteral("DDPg_WPList"));
+    DDPg_Viewer = DDBk_Main->AddPage(QStringLiteral("DDPg_Viewer"));
+    DDBk_WPList = new TDDuiBook(DDPg_WPList);
+    DDPg_Dl = DDBk_WPList->AddPage(QStringLiteral("DDPg_Dl"));
+    DDPg_Local = DDBk_WPList->AddPage(QStringLiteral("DDPg_Local"));
+    DDPg_OEM = DDBk_WPList->AddPage(QStringLiteral("DDPg_OEM"));
+    DDPnl_Dl = new TDDUIPanel(DDPg_Dl);
+    DDBtn_CNew = new TDDUIButton(DDPnl_Dl);
+    DDEdt_Dl = new TDDUIEdit(DDPnl_Dl);
+    DDPnl_Local = new TDDUIPanel(DDPg_Local);
+    DDBtn_Tab_AllWP = new TDDUIButton(DDPnl_Local);
+    DDBtn_Tab_FavWP = new TDDUIButton(DDPnl_Local);
+    DDBtn_Tab_History = new TDDUIButton(DDPnl_Local);
+    DDBtn_Tab_Head = new TDDUIButton(DDPnl_Local);
+    DDPnl_OEM_Top = new TDDUIPanel(DDPg_OEM);
+    DDLbl_OEM_Warnning = new TDDUILabel(DDPnl_OEM_Top);
+    DDPnl_WP_Bottom = new TDDUIPanel(DDPg_WPList);
+    DDChk_AutoChange = new TDDUICheckBox(DDPnl_WP_Bottom);
+    DDMnBtn_AutoTime = new TDDUIMenuButton(DDPnl_WP_Bottom);
+    DDLbl_AutoTip = new TDDUILabel(DDPnl_WP_Bottom);
+    DDLbl_Ads = new TDDUILabel(DDPnl_WP_Bottom);
+    DDBtn_LocalWP = new TDDUIButton(DDPnl_WP_Bottom);
+    DDPM_AutoTime = new TDDUIPopupMenu(this);
+    DDPM_C = new TDDUIPopupMenu(this);
+    wpPrevLst = nullptr;
+    wpLocalLst = nullptr;
+
+    ChoosePictureFile = [](QWidget* parent, std::function<void(const QString&)> done) {
+        auto* dialog = new QFileDialog(parent, QString(), QString(), kPictureFilter);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setOption(QFileDialog::ReadOnly);
+        QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                         [done = std::move(done)](const QString& file) { done(file); });
+        dialog->open();
+    };
+    ShowMessage = [this](const QString& text, bool information) {
+        ShowMessageBox(text, information);
+    };
+    FormCreate();
+}
+
+TFrm_ZIR_List::~TFrm_ZIR_List() {
+    // FormDestroy: the list boxes go before the lists they show.
+    AddViewingTime();
+    delete wpPrevLst->Widget();
+    delete wpLocalLst->Widget();
+    wpPrevLst = nullptr;
+    wpLocalLst = nullptr;
+    ActiveListBox = nullptr;
+}
+
+void TFrm_ZIR_List::SetColors(TFrm_ZIR_Colors* colors) {
+    FColors = colors;
+    if (FColors != nullptr) {
+        FColors->DDLV->OnItemClick = [this](TDDUIListView*, TDDUIListItem* item) {
+            DDLVItemClick(item);
+        };
+    }
+}
+
+void TFrm_ZIR_List::FormCreate() {
+    // 1. Caption; the viewer picture belongs to the viewer page.
+    setWindowTitle(QStringLiteral("Zarvelo"));
+    setAccessibleName(QStringLiteral("Zarvelo"));
+    // 2. A fixed size: the user moves the window but cannot resize it.
+    DDFrm_Main->SupportReSize = true;
+    setFixedSize(kWindowSize);
+    DDFrm_Main->SupportReSize = false;
+    // 3. The interval controls stay hidden until the automatic change is on.
+    DDMnBtn_AutoTime->hide();
+    DDLbl_AutoTip->hide();
+    // 4.
+    FRemote = WindowRemoteValues();
+    LoadWindowSkin();
+    // 5, 6.
+    CreateListBoxes();
+    SetColors(FColors);
+    // 7. The category list arrives from a worker; the bar is built then.
+    FetchCategories();
+    // 8. "推荐" as if clicked: the load is queued and runs after FormCreate.
+    DDBtn_CTopClick(DDBtn_CNew);
+    // 9. The category bar: "推荐" and "颜色" now, the categories on arrival.
+    BuildCategoryBar();
+    // 10. Promotion link and search hint, again whenever the server values
+    // change (they may arrive after the window was made).
+    DDEdt_Dl->SetText(SearchHintText());
+    ApplyRemoteValues(FRemote);
+    connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
+            [this] { ApplyRemoteValues(WindowRemoteValues()); });
+    // 12.
+    wpPrevLst->Widget()->setFocus();
+    ActiveListBox = wpPrevLst;
+    // 13. The start-up task, queued behind the first list start.
+    PostToGui(this, [this] {
+        if (RefreshAutoChangeControls) {
+            RefreshAutoChangeControls();
+        }
+        DDFrm_Main->Redraw();
+    });
+}
+
+void TFrm_ZIR_List::LoadWindowSkin() {
+    // The main book lies under the caption band, inside the frame's border.
+    DDBk_Main->setGeometry(1, kCaptionBand, kWindowSize.width() - 2,
+                           kWindowSize.height() - kCaptionBand - 1);
+    DDBk_Main->LayoutPages();
+    // 1. Cursors of the viewer page are loaded by the viewer page.
+    // 2. Category bar and search edit.
+    DDBtn_CNew->setObjectName(QStringLiteral("DDBtn_CNew"));
+    DDBtn_CNew->LoadPicture(QStringLiteral("Btn_Cates.png"), 3);
+    DDBtn_CNew->SetSplit(25, 34);
+    DDBtn_CNew->setGeometry(kBarLeft, 3, 53, 30);
+    DDBtn_CNew->SetCaption(QStringLiteral("推荐"));
+    DDBtn_CNew->SetButtonTab(true);
+    DDBtn_CNew->SetSelected(true);
+    DDBtn_CNew->setCursor(Qt::PointingHandCursor);
+    DDBtn_CNew->OnClick = [this](TDDUIWidget* s) { DDBtn_CTopClick(s); };
+    DDBtn_CNew->OnMouseEnter = [this](TDDUIWidget* s) { DDBtn_CTopMouseEnter(s); };
+    DDBtn_CNew->OnMouseLeave = [this](TDDUIWidget* s) { DDBtn_CTopMouseLeave(s); };
+    DDEdt_Dl->setObjectName(QStringLiteral("DDEdt_Dl"));
+    DDEdt_Dl->SetSelColor(Qt::yellow);
+    DDEdt_Dl->SetBoxoffset(3);
+    DDEdt_Dl->SetExtraStateCount(2);
+    DDEdt_Dl->SetImgX(3, 6);
+    DDEdt_Dl->SetEditStateCount(1);
+    DDEdt_Dl->SetOutWidth(2);
+    DDEdt_Dl->SetImgEdit(LoadSkinPicture(QStringLiteral("Edt_Bkg.png")));
+    DDEdt_Dl->SetImgExtra(LoadSkinPicture(QStringLiteral("Edt_Extra.png")));
+    DDEdt_Dl->SetImgInput(LoadSkinPicture(QStringLiteral("Edt_Input.png")));
+    DDEdt_Dl->setAccessibleName(QStringLiteral("找壁纸"));
+    DDEdt_Dl->LineEdit()->setAccessibleName(QStringLiteral("找壁纸"));
+    DDEdt_Dl->OnGetFocus = [this](TDDUIWidget*) { DDEdt_DlGetFocus(); };
+    DDEdt_Dl->OnLostFocus = [this](TDDUIWidget*) { DDEdt_DlLostFocus(); };
+    DDEdt_Dl->OnKeyPress = [this](TDDUIEdit*, QChar& key) { DDEdt_DlkeyPress(key); };
+    DDEdt_Dl->OnBtnExtraClick = [this](TDDUIWidget*) { DDEdt_DlBtnExtraClick(); };
+
+    // 5. The books draw nothing of their own.
+    // 6. Bottom panel.
+    DDBtn_LocalWP->setObjectName(QStringLiteral("DDBtn_LocalWP"));
+    DDBtn_LocalWP->setAccessibleName(QStringLiteral("本地壁纸"));
+    DDBtn_LocalWP->LoadPicture(QStringLiteral("Btn_LocalWP.png"), 2);
+    DDBtn_LocalWP->SetAutoSize(true);
+    DDBtn_LocalWP->OnClick = [this](TDDUIWidget*) { DDBtn_LocalWPClick(); };
+    DDChk_AutoChange->setObjectName(QStringLiteral("DDChk_AutoChange"));
+    DDChk_AutoChange->LoadPicture(QStringLiteral("Chk_AutoChange.png"));
+    const QSize check = StateSize(DDChk_AutoChange->Picture(), TDDUICheckBox::kCheckStateCount);
+    DDChk_AutoChange->setGeometry(10, kCheckTop, check.isEmpty() ? 84 : check.width(),
+                                  check.isEmpty() ? 18 : check.height());
+    DDChk_AutoChange->setAccessibleName(QStringLiteral("自动更换壁纸"));
+    DDMnBtn_AutoTime->setObjectName(QStringLiteral("DDMnBtn_AutoTime"));
+    DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"), 1);
+    DDMnBtn_AutoTime->SetButtonSplitX(78);
+    DDMnBtn_AutoTime->SetImages(nullptr, -1);
+    DDMnBtn_AutoTime->SetMargins(2, 2);
+    DDMnBtn_AutoTime->SetWholeBtnMode(true);
+    DDMnBtn_AutoTime->SetFont(ButtonFonts().FontNormal);
+    DDMnBtn_AutoTime->setGeometry(
+        QRect(QPoint(DDChk_AutoChange->geometry().right() + 1 + 5, DDChk_AutoChange->y()),
+              DDMnBtn_AutoTime->sizeHint()));
+    DDLbl_AutoTip->setObjectName(QStringLiteral("DDLbl_AutoTip"));
+    const TStateFonts buttonFonts = ButtonFonts();
+    DDLbl_AutoTip->SetFonts({buttonFonts.FontNormal, buttonFonts.FontNormal, buttonFonts.FontNormal,
+                             buttonFonts.FontDisable, buttonFonts.FontNormal});
+    DDLbl_AutoTip->setGeometry(DDMnBtn_AutoTime->geometry().right() + 1 + 5, DDChk_AutoChange->y(),
+                               260, DDChk_AutoChange->height());
+    DDLbl_Ads->setObjectName(QStringLiteral("DDLbl_Ads"));
+    DDLbl_Ads->SetLinkLook();
+    DDLbl_Ads->SetAlignment(Qt::AlignHCenter);
+    DDLbl_Ads->OnClick = [this](TDDUIWidget*) { DDLbl_Adsclick(); };
+    DDPnl_WP_Bottom->setObjectName(QStringLiteral("DDPnl_WP_Bottom"));
+    DDPnl_WP_Bottom->SetColor(Qt::white);
+    const int bottomHeight = DDChk_AutoChange->height() + 2 * kCheckTop;
+    DDPnl_WP_Bottom->setGeometry(0, DDPg_WPList->height() - bottomHeight, DDPg_WPList->width(),
+                                 bottomHeight);
+    DDBtn_LocalWP->move(DDPnl_WP_Bottom->width() - DDBtn_LocalWP->width() - 10,
+                        (bottomHeight - DDBtn_LocalWP->height()) / 2);
+    DDLbl_Ads->setGeometry(DDPnl_WP_Bottom->width() / 2 - 150, DDChk_AutoChange->y(), 300,
+                           DDChk_AutoChange->height());
+    DDBk_WPList->setGeometry(0, 5, DDPg_WPList->width(), DDPg_WPList->height() - 5 - bottomHeight);
+    DDBk_WPList->LayoutPages();
+    // 3. White top panels of the catalogue and partner pages.
+    const int panelHeight = DDBtn_CNew->height() + 2 * DDBtn_CNew->y();
+    DDPnl_Dl->setGeometry(0, 3, DDPg_Dl->width(), panelHeight);
+    DDPnl_OEM_Top->setGeometry(0, 3, DDPg_OEM->width(), panelHeight);
+    DDLbl_OEM_Warnning->setObjectName(QStringLiteral("DDLbl_OEM_Warnning"));
+    DDLbl_OEM_Warnning->setGeometry(kBarLeft, 0, DDPnl_OEM_Top->width() - 2 * kBarLeft,
+                                    panelHeight);
+    DDEdt_Dl->setGeometry(DDPnl_Dl->width() - kEditWidth - 5, DDBtn_CNew->y() + 6, kEditWidth,
+                          kEditHeight);
+    // 4. Top tabs, right after each other, in the caption band.
+    int left = 40;
+    for (TDDUIButton* tab : {DDBtn_Tab_WP, DDBtn_Tab_User, DDBtn_Tab_OEM}) {
+        tab->LoadPicture(tab == DDBtn_Tab_WP     ? QStringLiteral("List_Tab_WP.png")
+                         : tab == DDBtn_Tab_User ? QStringLiteral("List_Tab_User.png")
+                                                 : QStringLiteral("List_Tab_OEM.png"),
+                         3);
+        tab->SetAutoSize(true);
+        tab->move(left, 5);
+        left += tab->width();
+        tab->OnSelect = [this](TDDUIWidget* s) { DDBtn_Tab_WPSelect(s); };
+    }
+    DDBtn_Tab_WP->SetSelected(true);
+    DDBtn_Tab_OEM->setVisible(OemTabWanted());
+    // 7. Local tabs.
+    DDPnl_Local->setObjectName(QStringLiteral("DDPnl_Local"));
+    DDPnl_Local->setGeometry(0, DDPnl_Dl->y(), DDPg_Local->width(), DDPnl_Dl->height());
+    int tabLeft = kBarLeft;
+    const std::array<std::pair<TDDUIButton*, const char*>, 4> localTabs{{
+        {DDBtn_Tab_AllWP, "DDBtn_Tab_AllWP"},
+        {DDBtn_Tab_FavWP, "DDBtn_Tab_FavWP"},
+        {DDBtn_Tab_History, "DDBtn_Tab_History"},
+        {DDBtn_Tab_Head, "DDBtn_Tab_Head"},
+    }};
+    const QPixmap localStrip = LoadSkinPicture(QStringLiteral("Local_Tab.png"));
+    for (const auto& [tab, name] : localTabs) {
+        tab->setObjectName(QLatin1String(name));
+        tab->SetPicture(localStrip);
+        tab->SetStateCount(3);
+        tab->SetFonts(DDBtn_CNew->Fonts());
+        tab->SetButtonTab(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tab->setGeometry(tabLeft, DDBtn_CNew->y(), 2 * DDBtn_CNew->width(), DDBtn_CNew->height());
+        tabLeft += tab->width();
+        tab->OnSelect = [this](TDDUIWidget* s) { DDBtn_Tab_LocalSelect(s); };
+    }
+    DDBtn_Tab_AllWP->SetCaption(QStringLiteral("全部"));
+    DDBtn_Tab_FavWP->SetCaption(QStringLiteral("收藏"));
+    DDBtn_Tab_History->SetCaption(QStringLiteral("足迹"));
+    DDBtn_Tab_Head->SetCaption(QStringLiteral("头像"));
+    DDBtn_Tab_FavWP->SetGraph(LoadSkinPicture(QStringLiteral("Local_Fav_Logo.png")));
+    // 8. The interval menu.
+    DDPM_AutoTime->Fonts = ButtonFonts();
+    DDPM_AutoTime->ImgBkg = LoadSkinPicture(QStringLiteral("PM_Bkg.png"));
+    DDPM_AutoTime->ImgLine = LoadSkinPicture(QStringLiteral("PM_Line.png"));
+    // 9. Scroll bar skin of both list boxes.
+    DDScrbrs1.Load(QStringLiteral("ScrollBar_Back.png"), QStringLiteral("ScrollBar_Slider.png"));
+    DDScrbrs1.SliderStateCount = 4;
+    DDScrbrs1.SliderSplit = {0, 6, 0, 11};
+    DDScrbrs1.TrackStateCount = 1;
+    DDScrbrs1.TrackSplit = {3, 1, 6, 2};
+    // 10. Frame.
+    DDFrm_Main->FormSplit = {8, 30, 95, 172};
+    DDFrm_Main->LogoLeftFix = 3;
+    DDFrm_Main->LogoTopFix = 5;
+    DDFrm_Main->TitleTopFix = 5;
+    DDFrm_Main->TitleLeftFix = 0;
+    DDFrm_Main->CaptionFont = FrameCaptionFont();
+    DDFrm_Main->BtnCaptionStateCount = 2;
+    DDFrm_Main->BtnTopFix = 5;
+    DDFrm_Main->BtnRightFix = -5;
+    DDFrm_Main->ImgClose = QStringLiteral("Btn_Close.png");
+    DDFrm_Main->ImgMin = QStringLiteral("Btn_Min.png");
+    DDFrm_Main->ImgFrame = QStringLiteral("Bkg_Frm.png");
+    DDFrm_Main->ImgLogo = QStringLiteral("Logo.png");
+    DDFrm_Main->FormBtns = WbiMenu | WbiMinimize;
+    DDFrm_Main->LoadSkin();
+    DDFrm_Main->OnMouseMove = [this](TDDUIWidget*, Qt::KeyboardModifiers, int, int) {
+        DDFrm_MainDduiFormMouseMove();
+    };
+    DDPnl_Dl->OnMouseMove = DDFrm_Main->OnMouseMove;
+    DDFrm_Main->CloseButton()->setAccessibleName(QStringLiteral("关闭"));
+    DDFrm_Main->MinButton()->setAccessibleName(QStringLiteral("最小化"));
+    // 11. Settings button left of the caption buttons.
+    DDBtn_Settings->setObjectName(QStringLiteral("DDBtn_Settings"));
+    DDBtn_Settings->setAccessibleName(QStringLiteral("设置"));
+    DDBtn_Settings->LoadPicture(QStringLiteral("Btn_Settings.png"), 2);
+    DDBtn_Settings->SetAutoSize(true);
+    DDBtn_Settings->move(width() + DDFrm_Main->BtnRightFix - DDBtn_Settings->width() -
+                             DDFrm_Main->CaptionButtonWidth(DDFrm_Main->CloseButton()) -
+                             DDFrm_Main->CaptionButtonWidth(DDFrm_Main->MinButton()) - 7,
+                         DDFrm_Main->BtnTopFix);
+    DDBtn_Settings->OnClick = [this](TDDUIWidget*) { DDBtn_SettingsClick(); };
+    // 12. Feedback button left of it (the feedback address is always there).
+    DDBtn_FeedBack->setObjectName(QStringLiteral("DDBtn_FeedBack"));
+    DDBtn_FeedBack->setAccessibleName(QStringLiteral("反馈"));
+    DDBtn_FeedBack->LoadPicture(QStringLiteral("Btn_FeedBack.png"), 2);
+    DDBtn_FeedBack->SetAutoSize(true);
+    DDBtn_FeedBack->move(DDBtn_Settings->x() - DDBtn_FeedBack->width() - 3, DDFrm_Main->BtnTopFix);
+    DDBtn_FeedBack->OnClick = [this](TDDUIWidget*) { DDBtn_FeedBackClick(); };
+    // 13. Partner logo from the data folder.
+    DDImg_OEM->hide();
+    const QString logo = OEMLogo();
+    if (!logo.isEmpty() && !logo.contains(QLatin1Char('/')) && logo != QLatin1String("..") &&
+        QFileInfo::exists(DataDir() + logo)) {
+        DDImg_OEM->setAccessibleName(OEMName());
+        DDImg_OEM->SetPicture(QPixmap(DataDir() + logo));
+        DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
+        DDImg_OEM->show();
+    }
+    // The controls of the caption bar lie over the frame.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{DDBtn_Settings, DDBtn_FeedBack, DDImg_OEM, DDBtn_Tab_WP,
+                                         DDBtn_Tab_User, DDBtn_Tab_OEM}) {
+        w->raise();
+    }
+    // 14.
+    DDFrm_Main->Redraw();
+}
+
+void TFrm_ZIR_List::CreateListBoxes() {
+    const int top = DDPnl_Dl->y() + DDBtn_CNew->geometry().bottom() + 1 + 5;
+    FPrevList = std::make_shared<TWP_List>();
+    wpPrevLst = MakeWPListBox(DDPg_Dl, FPrevList);
+    QWidget* prev = wpPrevLst->Widget();
+    prev->setObjectName(QStringLiteral("wpPrevLst"));
+    prev->setAccessibleName(QStringLiteral("壁纸库"));
+    prev->setGeometry(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    wpPrevLst->SetItemHeight(kPageHeight);
+    wpPrevLst->SetVerScrollRes(DDScrbrs1);
+    wpPrevLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
+        PrevListChange(s, id, tag);
+    };
+    wpPrevLst->OnHotBtnClick = [this](TWPListBoxSeam* s, const THotClick& c) {
+        ListHotBtnClick(s, c);
+    };
+    wpPrevLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneFound.png")));
+    prev->installEventFilter(this);
+
+    FLocalList = std::make_shared<TWP_List>();
+    FLocalList->SetIsLocal(true);
+    wpLocalLst = MakeWPListBox(DDPg_Local, FLocalList);
+    QWidget* local = wpLocalLst->Widget();
+    local->setObjectName(QStringLiteral("wpLocalLst"));
+    local->setAccessibleName(QStringLiteral("我的壁纸"));
+    local->setGeometry(prev->geometry());
+    wpLocalLst->SetItemHeight(kPageHeight);
+    wpLocalLst->SetVerScrollRes(DDScrbrs1);
+    wpLocalLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
+        LocalListChange(s, id, tag);
+    };
+    wpLocalLst->OnHotBtnClick = [this](TWPListBoxSeam* s, const THotClick& c) {
+        ListHotBtnClick(s, c);
+    };
+    wpLocalLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneAll.png")));
+}
+
+void TFrm_ZIR_List::ApplyRemoteValues(const TWindowRemoteValues& values) {
+    const QString oldHint = SearchHintText();
+    FRemote = values;
+    DDLbl_Ads->SetCaption(OneLineText(FRemote.activityText));
+    DDLbl_Ads->setVisible(FRemote.isActivity);
+    if (!DDEdt_Dl->LineEdit()->hasFocus() && DDEdt_Dl->Text() == oldHint) {
+        DDEdt_Dl->SetText(SearchHintText());
+    }
+    if (DDBk_Main->ActivePageIndex() == 0) {
+        DDBtn_Tab_OEM->setVisible(OemTabWanted());
+    }
+}
+
+bool TFrm_ZIR_List::OemTabWanted() const {
+    return !OEMName().isEmpty() && !FRemote.OEM_Url_Big.isEmpty();
+}
+
+QString TFrm_ZIR_List::SearchHintText() const {
+    return FRemote.isSearchActivity ? OneLineText(FRemote.searchactivityText)
+                                    : QStringLiteral("找壁纸");
+}
+
+void TFrm_ZIR_List::FormShow() {
+    if (FStatisticsLoaded) {
+        return;
+    }
+    FStatisticsLoaded = true;
+    QString query;
+    if (!OEMName().isEmpty()) {
+        query = QStringLiteral("oem=") + EncodeURL(OEMName());
+    }
+    if (!SetupInfo().isEmpty()) {
+        query += QLatin1Char('&') + EncodeURL(SetupInfo());
+    }
+    const QString url = AddUrlParams(ConfigServer() + QStringLiteral("/tj/app.html"), query);
+    if (WindowPopupLinks().LoadStatisticsPage) {
+        WindowPopupLinks().LoadStatisticsPage(url);
+    } else {
+        platform::DebugLog(QStringLiteral("statistics page not loaded (no browser): ") + url);
+    }
+}
+
+void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
+    TWindowPopupLinks& links = WindowPopupLinks();
+    if (links.CloseHintBubble) {
+        links.CloseHintBubble();
+    }
+    if (Sender != DDBtn_Tab_OEM) {
+        if (links.HidePartnerWindow) {
+            links.HidePartnerWindow();
+        }
+        DDFrm_Main->CanMove = true;
+        DDFrm_Main->CanMoveAny = true;
+    }
+    if (Sender == DDBtn_Tab_WP) {
+        ActiveListBox = wpPrevLst;
+        if (DDBk_WPList->ActivePageIndex() != 0) {
+            DDBk_WPList->SetActivePageIndex(0);
+            if (FollowAutoChange) {
+                FollowAutoChange(*FPrevList);
+            }
+        }
+    } else if (Sender == DDBtn_Tab_User) {
+        ActiveListBox = wpLocalLst;
+        if (DDBk_WPList->ActivePageIndex() != 1) {
+            DDBk_WPList->SetActivePageIndex(1);
+            bool rerun = false;
+            for (TDDUIButton* tab : {DDBtn_Tab_Head, DDBtn_Tab_History, DDBtn_Tab_FavWP}) {
+                if (tab->Selected()) {
+                    DDBtn_Tab_LocalSelect(tab);
+                    rerun = true;
+                    break;
+                }
+            }
+            if (!rerun) {
+                DDBtn_Tab_AllWP->SetSelected(true);
+                DDBtn_Tab_LocalSelect(DDBtn_Tab_AllWP);
+            }
+            if (FollowAutoChange) {
+                FollowAutoChange(*FLocalList);
+            }
+        }
+    } else if (Sender == DDBtn_Tab_OEM && DDBk_WPList->ActivePageIndex() != 2) {
+        DDBk_WPList->SetActivePageIndex(2);
+        DDLbl_OEM_Warnning->SetCaption(
+            QStringLiteral("以下内容由 %1 提供，不代表 %2 观点")
+                .arg(OneLineText(OEMChannelName()), QStringLiteral("Zarvelo")));
+        DDFrm_Main->CanMove = false;
+        DDFrm_Main->CanMoveAny = false;
+        if (links.ShowPartnerWindow) {
+            const QPoint at = DDPnl_OEM_Top->mapToGlobal(QPoint(3, DDPnl_OEM_Top->height() + 3));
+            links.ShowPartnerWindow(at, QSize(890, 540), FRemote.OEM_Url_Big);
+        }
+    }
+}
+
+void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
+                                    const QString& /*AListTag*/) {
+    ActiveListBox = Sender;
+    FLocalLoadedOk = FLocalList->Errno() == 0 && FLocalList->Count() > 0;
+    Q_EMIT listShown(false, FLocalList->ListCID(), FLocalList->ListTags(), FLocalLoadedOk);
+    ShowLocalCounts();
+    const TSet_Info& settings = Settings();
+    const TSet_Auto* first = settings.Items(0);
+    DDChk_AutoChange->SetChecked(settings.AutoChange() && first != nullptr &&
+                                 first->id() == FLocalList->ListCID());
+}
+
+void TFrm_ZIR_List::ShowLocalCounts() {
+    const quint64 generation = ++FCountsGeneration;
+    RunOnWorker<TLocalCounts>(
+        this, [] { return ReadLocalCounts(); },
+        [this, generation](TLocalCounts counts) {
+            if (generation != FCountsGeneration) {
+                return;
+            }
+            DDBtn_Tab_FavWP->SetCaption(FavTabCaption(counts.favourites));
+            DDBtn_Tab_History->SetCaption(HistoryTabCaption(counts.history));
+            DDBtn_Tab_Head->SetCaption(HeadTabCaption(counts.avatars));
+            DDBtn_Tab_AllWP->SetCaption(AllTabCaption(counts.all));
+            Q_EMIT localCountsShown();
+        });
+}
+
+bool TFrm_ZIR_List::FormMouseWheel(int delta) {
+    if (DDBk_Main->ActivePageIndex() != 0) {
+        if (ViewerChange) {
+            ViewerChange(delta > 0 ? -1 : 1);
+        }
+        return true;
+    }
+    if (ActiveListBox != nullptr) {
+        QWidget* box = ActiveListBox->Widget();
+        QWidget* focus = QApplication::focusWidget();
+        if (!box->hasFocus() && (focus == nullptr || focus->parentWidget() != box)) {
+            box->setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return true;
+}
+
+void TFrm_ZIR_List::wheelEvent(QWheelEvent* event) {
+    event->setAccepted(FormMouseWheel(event->angleDelta().y()));
+}
+
+void TFrm_ZIR_List::DDBtn_LocalWPClick() {
+    if (!ChoosePictureFile) {
+        return;
+    }
+    QPointer<TFrm_ZIR_List> self(this);
+    ChoosePictureFile(this, [self](const QString& file) {
+        if (self == nullptr || file.isEmpty()) {
+            return;
+        }
+        // The announcement follows only when the desktop took the picture.
+        auto* events = WallpaperEvents::instance();
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = QObject::connect(events, &WallpaperEvents::fileApplied, self,
+                                       [file, connection](const QString& applied, bool took) {
+                                           if (applied != file) {
+                                               return;
+                                           }
+                                           QObject::disconnect(*connection);
+                                           if (took) {
+                                               NotifySuite(snWallpaperChanged, -1, 0);
+                                           }
+                                       });
+        SetPictureFileAsWallpaper(file);
+    });
+}
+
+void TFrm_ZIR_List::DDLbl_Adsclick() {
+    if (!FRemote.activityUrl.isEmpty()) {
+        OpenWebAddress(FRemote.activityUrl);
+    }
+}
+
+void TFrm_ZIR_List::DDBtn_SettingsClick() {
+    SendOpenSet();
+}
+
+void TFrm_ZIR_List::DDBtn_FeedBackClick() {
+    SendOpenFeedback();
+}
+
+void TFrm_ZIR_List::FormDeactivate() {
+    AddViewingTime();
+}
+
+void TFrm_ZIR_List::FavouriteChanged(qint64 /*id*/) {
+    // A favourite removed elsewhere must leave the favourites list on show as
+    // well as the history list (which shows the favourite marks).
+    if (ActiveListBox == wpLocalLst &&
+        (FLocalList->ListCID() == cidHistory || FLocalList->ListCID() == cidFavourites ||
+         FLocalList->ListCID() == cidLocalAll)) {
+        FLocalLoadedOk = false;
+        wpLocalLst->RefreshList();
+    }
+}
+
+void TFrm_ZIR_List::HistoryChanged(qint64 /*id*/) {
+    if (ActiveListBox == wpLocalLst) {
+        FLocalLoadedOk = false;
+        wpLocalLst->RefreshList();
+    }
+}
+
+void TFrm_ZIR_List::SettingsChanged() {
+    if (RefreshAutoChangeControls) {
+        RefreshAutoChangeControls();
+    }
+}
+
+void TFrm_ZIR_List::RestoreToFront() {
+    if (!isVisible()) {
+        show();
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    platform::DebugLog(QStringLiteral("main window restored"));
+}
+
+void TFrm_ZIR_List::ShowMessageBox(const QString& text, bool information) {
+    auto* box = new QMessageBox(information ? QMessageBox::Information : QMessageBox::Critical,
+                                QStringLiteral("Zarvelo"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+}
+
+void TFrm_ZIR_List::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TFrm_ZIR_List::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        FormDeactivate();
+    }
+}
+
+void TFrm_ZIR_List::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        DDPM_C->CloseMenu();
+        if (FColors != nullptr) {
+            FColors->hide();
+        }
+        Q_EMIT closed();
+    }
+}
+
+void TFrm_ZIR_List::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        DDPM_C->CloseMenu();
+        FCategoryMenuEntered = false;
+        if (FColors != nullptr) {
+            FColors->hide();
+        }
+        event->accept();
+        return;
+    }
+    if (event->modifiers() == Qt::NoModifier && MenuKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace zarvelo

@@ -1,0 +1,260 @@
+#pragma once
+
+// The viewer's main window TFrm_ZIR_List: a borderless 900 x 667 skinned
+// window (movable, not resizable) with the caption buttons (settings,
+// feedback, minimise, close), the partner logo, the top tabs "壁纸库",
+// "我的壁纸" and "合作频道" over the book of the list page and the viewer page;
+// on the list page the book of the catalogue page (category bar, search edit,
+// catalogue list box), the local page (four local tabs with counts, local list
+// box) and the partner page, and under it the bottom panel (automatic change,
+// promotion link, local-picture button).
+//
+// Catalogue browsing: the category bar ("推荐", up to ten categories, "更多"
+// from the eleventh category on, "颜色") with its tag menus and the colour
+// pop-up; the search edit; clicks on cells and hover tools of both list boxes.
+// Every list start is queued on the GUI thread and runs after the handler
+// that asked for it has returned; the list boxes load off the GUI thread.
+// The category list is fetched on a worker; when it could not be fetched it is
+// fetched again at the next list start, and the bar is built when it arrives.
+//
+// The suite's messages reach the window through FavouriteChanged,
+// HistoryChanged and SettingsChanged (app/ binds them to the suite window).
+//
+// Thread contract: GUI thread only.
+
+#include "catalogue/wpcate.h"
+#include "catalogue/wplist.h"
+#include "ui/mainwindow/listboxseam.h"
+#include "ui/mainwindow/liststart.h"
+#include "ui/mainwindow/windowlinks.h"
+#include "ui/skin/dduibook.h"
+#include "ui/skin/dduibutton.h"
+#include "ui/skin/dduicheckbox.h"
+#include "ui/skin/dduiedit.h"
+#include "ui/skin/dduiform.h"
+#include "ui/skin/dduiimages.h"
+#include "ui/skin/dduilabel.h"
+#include "ui/skin/dduilistview.h"
+#include "ui/skin/dduimenubutton.h"
+#include "ui/skin/dduipanel.h"
+#include "ui/skin/dduipopupmenu.h"
+#include "ui/skin/dduiscrollbar.h"
+
+#include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zarvelo {
+
+class TFrm_ZIR_Colors;
+
+class TFrm_ZIR_List : public QWidget {
+    Q_OBJECT
+public:
+    // colors: the colour pop-up (not owned; may be set later with SetColors).
+    explicit TFrm_ZIR_List(TFrm_ZIR_Colors* colors = nullptr);
+    ~TFrm_ZIR_List() override;
+    TFrm_ZIR_List(const TFrm_ZIR_List&) = delete;
+    TFrm_ZIR_List& operator=(const TFrm_ZIR_List&) = delete;
+
+    // Links the colour pop-up: the hover of the colour button shows it and its
+    // swatch clicks come to DDLVItemClick.
+    void SetColors(TFrm_ZIR_Colors* colors);
+
+    // Answers to the suite's messages.
+    void FavouriteChanged(qint64 id);
+    void HistoryChanged(qint64 id);
+    void SettingsChanged();
+    // Shows the window if hidden, un-minimises, raises and activates it.
+    void RestoreToFront();
+
+    // Frame and caption bar.
+    TDDUIForm* DDFrm_Main;
+    TDDUIButton* DDBtn_Settings;
+    TDDUIButton* DDBtn_FeedBack;
+    TDDUIImage* DDImg_OEM;
+    TDDUIButton* DDBtn_Tab_WP;
+    TDDUIButton* DDBtn_Tab_User;
+    TDDUIButton* DDBtn_Tab_OEM;
+    TDDUIScrollBarRes DDScrbrs1;
+    // Books and pages.
+    TDDuiBook* DDBk_Main;
+    TDDUIPage* DDPg_WPList;
+    TDDUIPage* DDPg_Viewer;
+    TDDuiBook* DDBk_WPList;
+    TDDUIPage* DDPg_Dl;
+    TDDUIPage* DDPg_Local;
+    TDDUIPage* DDPg_OEM;
+    // Catalogue page.
+    TDDUIPanel* DDPnl_Dl;
+    TDDUIButton* DDBtn_CNew;
+    TDDUIEdit* DDEdt_Dl;
+    TDDUIButton* DDBtn_CColor = nullptr; // created with the category bar
+    // Local page.
+    TDDUIPanel* DDPnl_Local;
+    TDDUIButton* DDBtn_Tab_AllWP;
+    TDDUIButton* DDBtn_Tab_FavWP;
+    TDDUIButton* DDBtn_Tab_History;
+    TDDUIButton* DDBtn_Tab_Head;
+    // Partner page.
+    TDDUIPanel* DDPnl_OEM_Top;
+    TDDUILabel* DDLbl_OEM_Warnning;
+    // Bottom panel.
+    TDDUIPanel* DDPnl_WP_Bottom;
+    TDDUICheckBox* DDChk_AutoChange;
+    TDDUIMenuButton* DDMnBtn_AutoTime;
+    TDDUILabel* DDLbl_AutoTip;
+    TDDUILabel* DDLbl_Ads;
+    TDDUIButton* DDBtn_LocalWP;
+    TDDUIPopupMenu* DDPM_AutoTime;
+    TDDUIPopupMenu* DDPM_C;
+
+    // The two list boxes (children of their pages) and their lists.
+    TWPListBoxSeam* wpPrevLst;
+    TWPListBoxSeam* wpLocalLst;
+    TWPListBoxSeam* ActiveListBox = nullptr;
+    [[nodiscard]] TWP_List& PrevList() const { return *FPrevList; }
+    [[nodiscard]] TWP_List& LocalList() const { return *FLocalList; }
+
+    // The category bar: slots 1 ... 11 (category buttons, then "更多").
+    [[nodiscard]] const std::vector<TDDUIButton*>& CategoryButtons() const {
+        return FCategoryButtons;
+    }
+    [[nodiscard]] TDDUIButton* SelectedCategoryButton() const { return FSelectedCategoryButton; }
+    [[nodiscard]] bool CategoryMenuEntered() const { return FCategoryMenuEntered; }
+    // The category list; nullptr until it has arrived.
+    [[nodiscard]] const TWP_Cate* Categories() const { return FCategories.get(); }
+    // Whether the list on show in a box loaded without error.
+    [[nodiscard]] bool ListLoadedOk(const TWPListBoxSeam* box) const;
+    // The hint text of the search edit.
+    [[nodiscard]] QString SearchHintText() const;
+
+    // The open-picture dialog's filter.
+    static const QString kPictureFilter;
+    // Asks for the picture of the local-picture button and hands the chosen
+    // file to `done` (not called when cancelled). The default is the
+    // open-picture dialog, shown without blocking; tests put their own.
+    std::function<void(QWidget* parent, std::function<void(const QString& file)> done)>
+        ChoosePictureFile;
+    // Message boxes of the hover tools ("下载成功", "下载失败"); tests put their
+    // own. information: true for the information icon, false for the error
+    // icon. The default box has no owner window and does not block.
+    std::function<void(const QString& text, bool information)> ShowMessage;
+
+    // The viewer page (built beside this window): opens it at a record, and
+    // moves it by one wallpaper (-1 previous, +1 next).
+    std::function<void(const TWP_UnitPtr& record)> OpenViewerPage;
+    std::function<void(int step)> ViewerChange;
+    // The automatic-change controls: brought into line with the settings;
+    // the check-box follow rule for a list.
+    std::function<void()> RefreshAutoChangeControls;
+    std::function<void(const TWP_List& list)> FollowAutoChange;
+
+    // Handlers (public so that tests and the keyboard can drive them).
+    void DDBtn_Tab_WPSelect(TDDUIWidget* Sender);
+    void DDBtn_CTopClick(TDDUIWidget* Sender);
+    void DDBtn_CTopMouseEnter(TDDUIWidget* Sender);
+    void DDBtn_CTopMouseLeave(TDDUIWidget* Sender);
+    void DDFrm_MainDduiFormMouseMove();
+    void DDLVItemClick(TDDUIListItem* AItem);
+    void DDEdt_DlGetFocus();
+    void DDEdt_DlLostFocus();
+    void DDEdt_DlkeyPress(QChar& Key);
+    void DDEdt_DlBtnExtraClick();
+    void DDBtn_Tab_LocalSelect(TDDUIWidget* Sender);
+    void DDBtn_LocalWPClick();
+    void DDLbl_Adsclick();
+    void CMenuClick(TDDUIMenuItem* Sender);
+    // A click on the category of that index (a bar button or a "更多" item).
+    void CategoryClick(qint64 index);
+    // A press (keyboard, screen reader) on "更多" or "颜色": opens the menu or
+    // pop-up with its first item highlighted; with an item highlighted, takes
+    // it. Arrow keys move the highlight (MenuKey).
+    void MenuButtonPress(TDDUIWidget* Sender);
+    bool MenuKey(int key);
+    void ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Click);
+    [[nodiscard]] bool IsCursorOnCategoryBar() const;
+    void CloseCategoryMenu();
+
+Q_SIGNALS:
+    void closed();
+    // A list start was decided (after the skip test) and queued.
+    void listStartQueued(qint32 cid, const QString& tags);
+    // A list box shows a newly loaded list (catalogue: the catalogue box).
+    void listShown(bool catalogue, qint32 cid, const QString& tags, bool loadedOk);
+    // The local tab captions were refreshed.
+    void localCountsShown();
+    // The category bar was built (count: categories of the list).
+    void categoryBarBuilt(int count);
+    // A hover tool finished ("Down", "DownOpen"; ok: picture obtained).
+    void toolFinished(const QString& tool, bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void LoadWindowSkin();
+    void CreateListBoxes();
+    void FormShow();
+    void FormDeactivate();
+    // Answers whether the wheel was handled.
+    bool FormMouseWheel(int delta);
+    void DDBtn_SettingsClick();
+    void DDBtn_FeedBackClick();
+
+    void FetchCategories();
+    void BuildCategoryBar();
+    void CreateCategoryMenu();
+    void PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId, const QString& AListTag);
+    void LocalListChange(TWPListBoxSeam* Sender, qint32 AClassId, const QString& AListTag);
+    void ShowLocalCounts();
+    // Runs the start unless its skip test holds: queues InitList of the
+    // catalogue box on the GUI thread.
+    void StartPrevList(const TListStart& start);
+    void QueueInitList(TWPListBoxSeam* box, qint32 cid, const QString& tags);
+    void ToolDownload(const TWP_UnitPtr& record, bool open);
+    void AddViewingTime();
+    void StartViewingTime();
+    void SetCategoryButtonSelected(TDDUIButton* button, bool selected);
+    // Steps 2, 3 and 5 of a catalogue list change: the bar button of the id.
+    void SelectCategoryButtonFor(qint32 AClassId);
+    [[nodiscard]] const TCateinfo* CategoryOfButton(const TDDUIWidget* button) const;
+    [[nodiscard]] bool OemTabWanted() const;
+    // Takes the server-supplied values: promotion link, search hint, OEM tab.
+    void ApplyRemoteValues(const TWindowRemoteValues& values);
+    [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
+                                                  const QString& caption, qint64 tag);
+    void ShowMessageBox(const QString& text, bool information);
+
+    // List ids and texts being timed (Last_CID, Last_Tag, StartTime).
+    qint32 Last_CID = 0;
+    QString Last_Tag;
+    qint64 StartTime = 0;
+
+    QPointer<TFrm_ZIR_Colors> FColors;
+    std::shared_ptr<TWP_List> FPrevList;
+    std::shared_ptr<TWP_List> FLocalList;
+    std::shared_ptr<const TWP_Cate> FCategories;
+    bool FFetchingCategories = false;
+    std::vector<TDDUIButton*> FCategoryButtons; // children of DDPnl_Dl
+    TDDUIButton* FSelectedCategoryButton = nullptr;
+    bool FCategoryMenuEntered = false;
+    // Per box: a load under way, done without error, or failed.
+    bool FPrevLoadedOk = false;
+    bool FLocalLoadedOk = false;
+    bool FStatisticsLoaded = false;
+    quint64 FCountsGeneration = 0;
+    TWindowRemoteValues FRemote;
+};
+
+} // namespace zarvelo

@@ -1,0 +1,37 @@
+#include "ui/mainwindow/prevlistboxseam.h"
+
+#include "ui/listbox/wphottool.h"
+#include "ui/listbox/wpprevpage.h"
+
+namespace zarvelo {
+
+TWPListBoxSeam* MakeWPListBox(QWidget* parent, std::shared_ptr<TWP_List> list) {
+    return new TPrevListBoxSeam(parent, std::move(list));
+}
+
+TPrevListBoxSeam::TPrevListBoxSeam(QWidget* parent, std::shared_ptr<TWP_List> list)
+    : FBox(new TWP_PrevListBox(parent)) {
+    setParent(FBox);
+    FBox->SetWPList(std::move(list));
+    connect(FBox, &TWP_PrevListBox::OnListChange, this,
+            [this](TWP_PrevListBox*, qint32 AClassId, const QString& AListTag) {
+                if (OnListChange) {
+                    OnListChange(this, AClassId, AListTag);
+                }
+            });
+    connect(FBox, &TWP_PrevListBox::OnHotBtnClick, this, [this](TWPInfo* Cell, TControlInfo* Tool) {
+        if (!OnHotBtnClick || Cell == nullptr) {
+            return;
+        }
+        THotClick click;
+        click.Kind = Tool != nullptr ? THotClick::hcTool : THotClick::hcCell;
+        if (Tool != nullptr) {
+            click.Tool = Tool->Name();
+            click.Checked = Tool->Checked();
+        }
+        click.Record = Cell->WPU();
+        OnHotBtnClick(this, click);
+    });
+}
+
+} // namespace zarvelo
