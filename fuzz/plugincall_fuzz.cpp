@@ -11,6 +11,7 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzzinput.h"
+#include "fuzz/textcheck.h"
 #include "tests/support/npapi-host/npapihost.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,7 @@ HostVariant Argument(FuzzInput& in, NPObject* scriptable) {
 }
 
 bool ValidUtf8(const std::string& s) {
-    const QByteArray bytes(s.data(), qsizetype(s.size()));
-    return QString::fromUtf8(bytes).toUtf8() == bytes;
+    return zarvelo::fuzz::ValidUtf8(QByteArray(s.data(), qsizetype(s.size())));
 }
 
 // An Echo gives its argument back.

@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzzcheck.h"
 #include "fuzz/fuzzinput.h"
+#include "fuzz/textcheck.h"
 #include "plugin/codepage.h"
 #include "plugin/varvalue.h"
 
@@ -23,8 +24,13 @@ namespace {
 using namespace zarvelo::plugin;
 
 bool ValidUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size())).toUtf8() ==
-           QByteArray(s.data(), qsizetype(s.size()));
+    return zarvelo::fuzz::ValidUtf8(QByteArray(s.data(), qsizetype(s.size())));
+}
+
+// The text of UTF-8 bytes, a byte-order mark kept as the character it is.
+QString FromUtf8(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 bool Ascii(const std::string& s) {
@@ -73,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(toUtf8 == bytes);
             FUZZ_CHECK(toAnsi == bytes);
             FUZZ_CHECK(wideBack == bytes);
-            FUZZ_CHECK(QString::fromStdU16String(wide) == QString::fromUtf8(rest));
+            FUZZ_CHECK(QString::fromStdU16String(wide) == FromUtf8(rest));
         }
     } else {
         FUZZ_CHECK(Ascii(toAnsi));

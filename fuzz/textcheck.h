@@ -8,15 +8,21 @@
 
 namespace zarvelo::fuzz {
 
-// Whether the text is well-formed UTF-16 (no lone surrogate), so that it
-// survives a trip through UTF-8 unchanged.
+// Whether the text is well-formed UTF-16: every surrogate in a pair.
 inline bool WellFormed(const QString& text) {
-    return QString::fromUtf8(text.toUtf8()) == text;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (text[i].isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether the bytes are valid UTF-8.
 inline bool ValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(bytes);
     return !decoder.hasError();
 }
