@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,6 +43,41 @@ private:
     int fd_ = -1;
 };
 
+// Replaces the file with bytes through "<file>.new": written whole, synced,
+// then renamed over the file. Writers hold the write lock, so one fixed name
+// serves them all, and a writer killed half-way leaves that one file behind,
+// which the next write takes over (a random name would leave one more stray
+// file after every kill). A symbolic link is followed; the file keeps its
+// permissions.
+bool Replace(const QString& path, const QByteArray& bytes) {
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : path;
+    const QString temp = target + QStringLiteral(".new");
+    const auto fail = [&](const QString& why) {
+        DebugLog(QStringLiteral("ini: cannot write %1: %2").arg(path, why));
+        QFile::remove(temp);
+        return false;
+    };
+    QFile out(temp);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return fail(out.errorString());
+    }
+    if (QFileInfo::exists(target) && !out.setPermissions(QFile::permissions(target))) {
+        return fail(out.errorString());
+    }
+    if (out.write(bytes) != bytes.size() || !out.flush()) {
+        return fail(out.errorString());
+    }
+    if (::fsync(out.handle()) != 0) {
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    out.close();
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return true;
+}
+
 // Reads the file under the write lock, lets change() edit it and replaces the
 // file when the text changed. change() answers false when nothing is to be done.
 template <typename Change> bool Rewrite(const QString& path, Change change) {
@@ -63,12 +100,7 @@ template <typename Change> bool Rewrite(const QString& path, Change change) {
     if (after == before && info.exists()) {
         return true;
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(after) != after.size() || !out.commit()) {
-        DebugLog(QStringLiteral("ini: cannot write %1: %2").arg(path, out.errorString()));
-        return false;
-    }
-    return true;
+    return Replace(path, after);
 }
 
 // Why a section or key name cannot be written so that it reads back as

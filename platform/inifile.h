@@ -1,9 +1,9 @@
 #pragma once
 
 // INI files with the semantics of the classic private-profile functions:
-// sections and keys match without regard to case, the first match wins,
-// values are trimmed, a new section is appended at the end of the file and a
-// new key at the end of its section. One value is read or written per call
+// sections and keys match without regard to case (names trimmed, as they
+// are stored), the first match wins, values are trimmed, a new section is
+// appended at the end of the file and a new key at the end of its section. One value is read or written per call
 // and nothing is cached: every call reads the file as it is now. Files are
 // UTF-8 without a byte-order mark (a UTF-8 BOM is accepted on reading).
 //

@@ -84,7 +84,8 @@ bool Same(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-qsizetype FindSection(const Parsed& p, const QString& section) {
+qsizetype FindSection(const Parsed& p, const QString& sectionName) {
+    const QString section = sectionName.trimmed();
     for (qsizetype i = 0; i < p.lines.size(); ++i) {
         if (p.lines[i].kind == Line::Section && Same(p.lines[i].name, section)) {
             return i;
@@ -101,7 +102,8 @@ qsizetype SectionEnd(const Parsed& p, qsizetype s) {
     return i;
 }
 
-qsizetype FindKey(const Parsed& p, qsizetype s, const QString& key) {
+qsizetype FindKey(const Parsed& p, qsizetype s, const QString& keyName) {
+    const QString key = keyName.trimmed();
     const qsizetype end = SectionEnd(p, s);
     for (qsizetype i = s + 1; i < end; ++i) {
         if (p.lines[i].kind == Line::Key && Same(p.lines[i].name, key)) {

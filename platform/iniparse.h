@@ -46,7 +46,8 @@ struct Parsed {
 [[nodiscard]] QByteArray ReadAll(const QString& path);
 
 [[nodiscard]] bool Same(const QString& a, const QString& b);
-// Index of the first section line with this name, or -1.
+// Index of the first section line with this name, or -1. Names are matched
+// trimmed, as they are stored.
 [[nodiscard]] qsizetype FindSection(const Parsed& p, const QString& section);
 // One past the last line of the section that starts at line s.
 [[nodiscard]] qsizetype SectionEnd(const Parsed& p, qsizetype s);

@@ -20,16 +20,16 @@ IniSnapshot::IniSnapshot(const QString& path) {
 }
 
 bool IniSnapshot::sectionExists(const QString& section) const {
-    return keys_.contains(section.toCaseFolded());
+    return keys_.contains(section.trimmed().toCaseFolded());
 }
 
 std::optional<QString> IniSnapshot::value(const QString& section, const QString& key) const {
-    const auto it = keys_.constFind(section.toCaseFolded());
+    const auto it = keys_.constFind(section.trimmed().toCaseFolded());
     if (it == keys_.constEnd()) {
         return std::nullopt;
     }
     for (const auto& [name, value] : *it) {
-        if (name.compare(key, Qt::CaseInsensitive) == 0) {
+        if (name.compare(QStringView(key).trimmed(), Qt::CaseInsensitive) == 0) {
             return value;
         }
     }

@@ -53,6 +53,39 @@ bool IsSkinFileName(const QString& name) {
     return true;
 }
 
+TSkinList ReadSkinDescription(const QString& descriptionFile) {
+    TSkinList list;
+    const platform::IniSnapshot ini(descriptionFile);
+    const QString skinUrlKey = QStringLiteral("skin_url");
+    int looked = 0;
+    for (const QString& section : ini.sections()) {
+        const std::optional<QString> url = ini.value(section, skinUrlKey);
+        if (!url || url->isEmpty()) {
+            continue;
+        }
+        if (++looked > kMaxSkinSections) {
+            ++list.skipped;
+            continue;
+        }
+        const QString name =
+            ini.value(section, QStringLiteral("cid"))
+                .value_or(ini.readString(section, QStringLiteral("filename"), QString()));
+        if (!IsSkinFileName(name)) {
+            Log(QStringLiteral("section [%1]: name \"%2\" is not a file name; skipped")
+                    .arg(Printable(section), Printable(name)));
+            ++list.skipped;
+            continue;
+        }
+        list.files.push_back({*url, name});
+    }
+    if (looked > kMaxSkinSections) {
+        Log(QStringLiteral("%1 skin files listed; only the first %2 are looked at")
+                .arg(looked)
+                .arg(kMaxSkinSections));
+    }
+    return list;
+}
+
 TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir) {
     TSkinPass pass;
     const QString description = GetCachedFile(descriptionUrl);
@@ -63,42 +96,20 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir) {
     if (!QDir().mkpath(skinDir)) {
         Log(QStringLiteral("cannot create %1").arg(skinDir));
     }
-    const platform::IniSnapshot ini(description);
-    const QString skinUrlKey = QStringLiteral("skin_url");
-    int looked = 0;
-    for (const QString& section : ini.sections()) {
-        const std::optional<QString> url = ini.value(section, skinUrlKey);
-        if (!url || url->isEmpty()) {
+    const TSkinList list = ReadSkinDescription(description);
+    pass.skipped = list.skipped;
+    for (const TSkinFile& file : list.files) {
+        const QString local = skinDir + file.name + QStringLiteral(".pg");
+        if (pass.failed || !NeedsDownload(file.url, local)) {
             continue;
         }
-        if (++looked > kMaxSkinSections) {
-            ++pass.skipped;
-            continue;
-        }
-        const QString name =
-            ini.value(section, QStringLiteral("cid"))
-                .value_or(ini.readString(section, QStringLiteral("filename"), QString()));
-        if (!IsSkinFileName(name)) {
-            Log(QStringLiteral("section [%1]: name \"%2\" is not a file name; skipped")
-                    .arg(Printable(section), Printable(name)));
-            ++pass.skipped;
-            continue;
-        }
-        const QString local = skinDir + name + QStringLiteral(".pg");
-        if (pass.failed || !NeedsDownload(*url, local)) {
-            continue;
-        }
-        if (!HttpGetFile(*url, local)) {
-            Log(QStringLiteral("download of %1 failed; the description is fetched anew").arg(*url));
+        if (!HttpGetFile(file.url, local)) {
+            Log(QStringLiteral("download of %1 failed; the description is fetched anew")
+                    .arg(file.url));
             pass.failed = true;
         } else if (QFileInfo::exists(local)) {
             ++pass.downloaded;
         }
-    }
-    if (looked > kMaxSkinSections) {
-        Log(QStringLiteral("%1 skin files listed; only the first %2 are looked at")
-                .arg(looked)
-                .arg(kMaxSkinSections));
     }
     if (pass.failed && !QFile::remove(description)) {
         Log(QStringLiteral("cannot delete %1").arg(description));

@@ -20,9 +20,22 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zarvelo {
 
 inline constexpr int kMaxSkinSections = 512;
+
+// One skin file the description lists: its address and local base name.
+struct TSkinFile {
+    QString url;
+    QString name;
+};
+
+struct TSkinList {
+    std::vector<TSkinFile> files; // in description order, names checked
+    int skipped = 0;              // sections left out for a bad name or the cap
+};
 
 struct TSkinPass {
     bool description = false; // the description was there to be read
@@ -33,6 +46,11 @@ struct TSkinPass {
 
 // Whether name may become a file name in the skin folder.
 [[nodiscard]] bool IsSkinFileName(const QString& name);
+
+// The skin files a description file lists (a missing file lists none):
+// sections with a skin_url, at most kMaxSkinSections of them, each with a
+// name that IsSkinFileName accepts. Skipped sections are logged.
+[[nodiscard]] TSkinList ReadSkinDescription(const QString& descriptionFile);
 
 // One pass for this description address into this folder (ends in '/').
 TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir);
