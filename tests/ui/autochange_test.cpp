@@ -288,12 +288,18 @@ TEST_P(AutoChangeStoredTest, FirstRefreshSettlesTheStoredInterval) {
     Open();
     const QStringList lines = Announcements(static_cast<int>(c.announced.size()));
     ASSERT_EQ(lines.size(), static_cast<int>(c.announced.size())) << lines.join('\n').toStdString();
+    // Each announcement reaches the service after its values were written;
+    // announcements travel on the sender thread, so a later write may already
+    // be in the file when an earlier announcement arrives.
     for (std::size_t i = 0; i < c.announced.size(); ++i) {
         const QString& line = lines[static_cast<int>(i)];
-        EXPECT_TRUE(line.contains(QStringLiteral("Main/AutoChange=") + c.announced[i].first))
-            << line.toStdString();
-        EXPECT_TRUE(line.contains(QStringLiteral("Main/AutoInterval=") + c.announced[i].second))
-            << line.toStdString();
+        bool written = false;
+        for (std::size_t j = i; j < c.announced.size(); ++j) {
+            written = written ||
+                      (line.contains(QStringLiteral("Main/AutoChange=") + c.announced[j].first) &&
+                       line.contains(QStringLiteral("Main/AutoInterval=") + c.announced[j].second));
+        }
+        EXPECT_TRUE(written) << line.toStdString();
     }
     EXPECT_EQ(Read("Main", "AutoInterval"), QStringLiteral("3"));
     EXPECT_EQ(window_->DDMnBtn_AutoTime->Caption(), QStringLiteral("  每三分钟"));
