@@ -691,7 +691,9 @@ bool TViewerPage::ViewerKey(int key) {
 }
 
 bool TViewerPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FWindow.DDPg_Viewer && event->type() == QEvent::KeyPress && IsOpen()) {
+    // The type first: the filter also sees the events of the page's own
+    // destruction, when the window is no longer whole.
+    if (event->type() == QEvent::KeyPress && watched == FWindow.DDPg_Viewer && IsOpen()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && ViewerKey(key->key())) {
             event->accept();
