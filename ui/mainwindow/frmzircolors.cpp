@@ -105,7 +105,7 @@ void TFrm_ZIR_Colors::changeEvent(QEvent* event) {
 }
 
 bool TFrm_ZIR_Colors::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DDLV && event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && watched == DDLV) {
         hide();
     }
     return QWidget::eventFilter(watched, event);
