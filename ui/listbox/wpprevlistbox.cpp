@@ -13,7 +13,7 @@ namespace zarvelo {
 
 namespace {
 
-struct TToolSpec {
+struct TToolLook {
     const char* Name;
     const char* Hint; // nullptr: no hint
     const char* File;
@@ -25,7 +25,7 @@ struct TToolSpec {
 };
 
 // clang-format off
-constexpr TToolSpec kTools[] = {
+constexpr TToolLook kTools[] = {
     {"Remove",   "移除",       "PrevClose.png",    3, 24, 24, false, false},
     {"HotBkg",   nullptr,      "Pre_HotBkg.png",   1, 76, 24, true,  false},
     {"SetWP",    "设置壁纸",   "PrevSetWP.png",    1, 76, 24, false, false},
@@ -66,18 +66,18 @@ TWP_PrevListBox::TWP_PrevListBox(QWidget* parent, int pictureWorkers) : TDDUILis
     setFocusPolicy(Qt::StrongFocus);
     FSmallPlaceholder = LoadSkinPicture(QStringLiteral("PrevBkgSmall.png"));
     FBigPlaceholder = LoadSkinPicture(QStringLiteral("PrevBkg.png"));
-    for (const TToolSpec& spec : kTools) {
+    for (const TToolLook& look : kTools) {
         TControlInfo* tool = FHotTool.AddItem();
-        tool->SetName(QLatin1String(spec.Name));
-        tool->SetShowHint(spec.Hint != nullptr);
-        if (spec.Hint != nullptr) {
-            tool->SetHint(QString::fromUtf8(spec.Hint));
+        tool->SetName(QLatin1String(look.Name));
+        tool->SetShowHint(look.Hint != nullptr);
+        if (look.Hint != nullptr) {
+            tool->SetHint(QString::fromUtf8(look.Hint));
         }
-        tool->SetWidth(spec.Width);
-        tool->SetHeight(spec.Height);
-        tool->SetStretched(spec.Stretched);
-        tool->SetIsCheck(spec.IsCheck);
-        tool->SetImgBtn(LoadSkinPicture(QLatin1String(spec.File)), spec.Slices);
+        tool->SetWidth(look.Width);
+        tool->SetHeight(look.Height);
+        tool->SetStretched(look.Stretched);
+        tool->SetIsCheck(look.IsCheck);
+        tool->SetImgBtn(LoadSkinPicture(QLatin1String(look.File)), look.Slices);
         tool->Loaded();
         tool->OnClick = [this](TControlInfo* sender) { CellClicked(FHotTool.Parent(), sender); };
     }
