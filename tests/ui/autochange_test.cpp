@@ -14,6 +14,7 @@
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
+#include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/autochangecontrols.h"
 
 #include <QAccessible>
@@ -28,16 +29,13 @@ namespace {
 
 const QString kSettingsLine = QStringLiteral("32868 0 0 sent");
 
-class AutoChangeTest : public test::TempHomeTest {
+class AutoChangeTest : public test::ViewerHomeTest {
 protected:
     void SetUp() override {
-        InitProgramPaths();
-        InitDataPaths();
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        drives_ = std::make_shared<test::FakeDriveList>(
-            QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
-            QStringLiteral("/"), home_.cacheHome());
-        InitSettings(drives_);
+        ViewerHomeTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         server::ServerOptions o;
         o.dataDir = home_.root() + QStringLiteral("server");
         o.count = 60;
@@ -57,7 +55,7 @@ protected:
     void TearDown() override {
         window_.reset();
         service_.reset();
-        FreeSettings();
+        ViewerHomeTest::TearDown();
         server_.reset();
     }
     static void Write(const char* section, const char* key, const QString& value) {
@@ -110,7 +108,6 @@ protected:
         return names;
     }
 
-    std::shared_ptr<test::FakeDriveList> drives_;
     std::unique_ptr<server::CatalogueServer> server_;
     std::unique_ptr<test::FakeSuiteWindow> service_;
     std::unique_ptr<MainWindow> window_;

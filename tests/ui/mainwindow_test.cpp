@@ -14,6 +14,7 @@
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
+#include "tests/ui/viewerhometest.h"
 #include "ui/listbox/wphottool.h"
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/frmzirlist.h"
@@ -46,21 +47,18 @@ struct Shown {
     bool ok;
 };
 
-class MainWindowTest : public test::TempHomeTest {
+class MainWindowTest : public test::ViewerHomeTest {
 protected:
     void SetUp() override {
-        InitProgramPaths();
-        InitDataPaths();
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        drives_ = std::make_shared<test::FakeDriveList>(
-            QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
-            QStringLiteral("/"), home_.cacheHome());
-        InitSettings(drives_);
+        ViewerHomeTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
     void TearDown() override {
         window_.reset();
         colors_.reset();
-        FreeSettings();
+        ViewerHomeTest::TearDown();
     }
     static void UseServer(const QString& base) {
         platform::IniFile config(ConfigFile());
@@ -117,7 +115,6 @@ protected:
         QApplication::sendEvent(w, &release);
     }
 
-    std::shared_ptr<test::FakeDriveList> drives_;
     std::unique_ptr<TFrm_ZIR_Colors> colors_;
     std::unique_ptr<TFrm_ZIR_List> window_;
     std::vector<Shown> shown_;

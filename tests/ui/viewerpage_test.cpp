@@ -13,6 +13,7 @@
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
+#include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "wallpaper/wallpaperevents.h"
@@ -46,20 +47,17 @@ struct Shown {
     int kind;
 };
 
-class ViewerPageTest : public test::TempHomeTest {
+class ViewerPageTest : public test::ViewerHomeTest {
 protected:
     void SetUp() override {
-        InitProgramPaths();
-        InitDataPaths();
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        drives_ = std::make_shared<test::FakeDriveList>(
-            QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
-            QStringLiteral("/"), home_.cacheHome());
-        InitSettings(drives_);
+        ViewerHomeTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
     void TearDown() override {
         window_.reset();
-        FreeSettings();
+        ViewerHomeTest::TearDown();
         server_.reset();
     }
     void StartServer(server::ServerOptions o = {}) {
@@ -143,7 +141,6 @@ protected:
         return -1;
     }
 
-    std::shared_ptr<test::FakeDriveList> drives_;
     std::unique_ptr<server::CatalogueServer> server_;
     std::unique_ptr<TFrm_ZIR_List> window_;
     TViewerPage* page_ = nullptr;

@@ -1,0 +1,34 @@
+#pragma once
+
+// Base fixture of the window tests: a temporary home with the viewer's
+// program and data paths and its settings on one fixed drive; the settings
+// are freed at the end.
+
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "tests/support/fakedrives.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace zarvelo::test {
+
+class ViewerHomeTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        InitProgramPaths();
+        InitDataPaths();
+        ASSERT_TRUE(QDir().mkpath(DataDir()));
+        drives_ = std::make_shared<FakeDriveList>(
+            QList<FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
+            QStringLiteral("/"), home_.cacheHome());
+        InitSettings(drives_);
+    }
+    void TearDown() override { FreeSettings(); }
+
+    std::shared_ptr<FakeDriveList> drives_;
+};
+
+} // namespace zarvelo::test
