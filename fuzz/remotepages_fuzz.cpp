@@ -70,17 +70,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     used.push_back(pages.general);
 
     const TSetPageReader reader(pages);
+    std::vector<platform::IniSnapshot> snapshots;
+    for (const QString& p : used) {
+        snapshots.emplace_back(p);
+    }
     int asked = 0;
     for (const QString& page : used) {
         const platform::IniFile file(page);
-        for (const QString& section : file.sections()) {
-            for (const QString& key : file.keys(section)) {
+        const QStringList sections = file.sections().mid(0, 16);
+        for (const QString& section : sections) {
+            for (const QString& key : file.keys(section).mid(0, 16)) {
                 if (++asked > 64) {
                     break;
                 }
                 std::optional<QString> expected;
-                for (const QString& p : used) {
-                    if ((expected = platform::IniSnapshot(p).value(section, key))) {
+                for (const platform::IniSnapshot& snapshot : snapshots) {
+                    if ((expected = snapshot.value(section, key))) {
                         break;
                     }
                 }

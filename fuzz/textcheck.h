@@ -22,7 +22,10 @@ inline bool WellFormed(const QString& text) {
 
 // Whether the bytes are valid UTF-8.
 inline bool ValidUtf8(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: a sequence cut short at the end is an error, not a wait for
+    // more bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(bytes);
     return !decoder.hasError();
 }

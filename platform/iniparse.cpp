@@ -65,7 +65,7 @@ Parsed Parse(const QByteArray& bytes) {
 
 QByteArray Serialise(const Parsed& p) {
     if (p.text.isEmpty()) {
-        return {};
+        return p.bom;
     }
     const QByteArray eol = p.eol.toUtf8();
     QByteArray out = p.bom;
