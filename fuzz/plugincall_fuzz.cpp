@@ -183,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(host.Destroy(instance) == NPERR_NO_ERROR);
     host.evaluated.clear();
     host.exceptions.clear();
+    host.ResetPage();
     FUZZ_CHECK(host.OutstandingMemory() == memoryBefore);
     return 0;
 }

@@ -308,9 +308,9 @@ NpapiHost::NpapiHost(const std::string& libraryPath) {
 
     window_ = reinterpret_cast<PageObject*>(CreateObject(nullptr, PageObjectClass()));
     PageObject* location = nullptr;
-    HostObjectRef locationRef = NewPageObject(&location);
+    locationRef_ = NewPageObject(&location);
     location_ = location;
-    window_->properties["location"] = HostVariant::Object(locationRef.get());
+    window_->properties["location"] = HostVariant::Object(locationRef_.get());
     SetLocation("http://127.0.0.1:8737/wallpaper/index.html");
 
     library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -334,6 +334,7 @@ NpapiHost::~NpapiHost() {
         Shutdown();
     }
     ReleaseObject(&window_->header);
+    locationRef_ = HostObjectRef();
     CheckBalanced();
     if (library_ != nullptr) {
         dlclose(library_);
@@ -477,6 +478,12 @@ bool NpapiHost::HasProperty(NPObject* obj, const std::string& name) {
 
 void NpapiHost::SetLocation(const std::string& href) {
     location_->properties["href"] = HostVariant::Str(href);
+}
+
+void NpapiHost::ResetPage() {
+    window_->properties.clear();
+    window_->properties["location"] = HostVariant::Object(locationRef_.get());
+    std::erase_if(location_->properties, [](const auto& p) { return p.first != "href"; });
 }
 
 HostObjectRef NpapiHost::NewPageObject(PageObject** page) {

@@ -139,6 +139,10 @@ public:
     // "href" is the embedding document's address.
     [[nodiscard]] NPObject* Window() const { return &window_->header; }
     void SetLocation(const std::string& href);
+    // Back to a fresh page: the window holds only its location object again
+    // (what a page script set on either is page state the browser holds, not
+    // the plug-in's).
+    void ResetPage();
     // When false, NPN_GetValue(window object) fails.
     bool windowAvailable = true;
     // A new page object: a reference of the caller's own.
@@ -183,6 +187,9 @@ private:
     std::map<int32_t, std::unique_ptr<Identifier>> intIds_;
     PageObject* window_ = nullptr;
     PageObject* location_ = nullptr;
+    // Keeps the location object alive even when a page script replaces the
+    // window's "location" property.
+    HostObjectRef locationRef_;
 };
 
 // The NPClass of page objects.
