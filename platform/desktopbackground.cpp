@@ -2,10 +2,12 @@
 
 #include "platform/debuglog.h"
 #include "platform/gsettingsbackground.h"
+#include "platform/hyprlandbackground.h"
 #include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
 #include "platform/swaybackground.h"
+#include "platform/swaybgbackground.h"
 #include "platform/unsupportedbackground.h"
 #include "platform/x11background.h"
 #include "platform/x11desktopwindow.h"
@@ -44,6 +46,16 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
     if (n == QLatin1String("sway")) {
         return DesktopKind::Sway;
     }
+    if (n == QLatin1String("hyprland")) {
+        return DesktopKind::Hyprland;
+    }
+    // Compositors that leave the background to a client on the layer shell;
+    // wlroots gives every compositor built on it that shell.
+    if (n == QLatin1String("river") || n == QLatin1String("labwc") ||
+        n == QLatin1String("wayfire") || n == QLatin1String("niri") ||
+        n == QLatin1String("wlroots")) {
+        return DesktopKind::BackgroundClient;
+    }
     return std::nullopt;
 }
 
@@ -65,6 +77,10 @@ DesktopEnv CurrentDesktopEnv() {
     env.hasX11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
     env.sandboxed = QFile::exists(QStringLiteral("/.flatpak-info"));
     env.hasSwaySocket = !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    env.hyprland = !qEnvironmentVariableIsEmpty("HYPRLAND_INSTANCE_SIGNATURE");
+    env.backgroundClientCompositor = !qEnvironmentVariableIsEmpty("NIRI_SOCKET") ||
+                                     !qEnvironmentVariableIsEmpty("WAYFIRE_SOCKET") ||
+                                     !qEnvironmentVariableIsEmpty("LABWC_PID");
     env.desktopWindow = env.hasX11Display && HasDesktopWindow();
     return env;
 }
@@ -81,8 +97,14 @@ DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
             return DesktopKind::Unknown;
         }
     }
+    if (env.hyprland) {
+        return DesktopKind::Hyprland;
+    }
     if (env.hasSwaySocket) {
         return DesktopKind::Sway;
+    }
+    if (env.backgroundClientCompositor) {
+        return DesktopKind::BackgroundClient;
     }
     if (env.hasX11Display && env.sessionType != QLatin1String("wayland") && !env.desktopWindow) {
         return DesktopKind::X11;
@@ -107,6 +129,10 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground(DesktopKind kind,
         return std::make_unique<LxqtBackground>();
     case DesktopKind::Sway:
         return std::make_unique<SwayBackground>();
+    case DesktopKind::Hyprland:
+        return std::make_unique<HyprlandBackground>();
+    case DesktopKind::BackgroundClient:
+        return std::make_unique<SwaybgBackground>();
     case DesktopKind::Portal:
         return std::make_unique<PortalBackground>();
     case DesktopKind::X11:

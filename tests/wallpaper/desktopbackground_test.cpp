@@ -5,10 +5,12 @@
 #include "platform/desktopbackground.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
+#include "platform/hyprlandbackground.h"
 #include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
 #include "platform/swaybackground.h"
+#include "platform/swaybgbackground.h"
 #include "platform/x11background.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
@@ -105,6 +107,33 @@ const char* const kFehStandIn =
     "q=$(printf '%s' \"$2\" | sed \"s/'/'\\\"'\\\"'/g\")\n"
     "printf \"#!/bin/sh\\nfeh --no-fehbg --bg-scale '%s' \\n\" \"$q\" > \"$HOME/.fehbg\"";
 
+// As hyprctl with hyprpaper 0.7 running: two monitors; a picture must be
+// preloaded (and exist) before it can be shown; listactive prints
+// "<monitor> = <path>" for each monitor and the fallback. With $STATE/nopaper
+// hyprpaper is not running and hyprctl cannot connect.
+const char* const kHyprctlStandIn = R"sh(case "$1" in
+  -j) [ "$2" = monitors ] && echo '[{"id":0,"name":"DP-1"},{"id":1,"name":"HDMI-A-1"}]' ;;
+  hyprpaper)
+    if [ -f "$STATE/nopaper" ]; then echo "Couldn't connect to .hyprpaper.sock. (3)"; exit 3; fi
+    case "$2" in
+      preload) if [ -f "$3" ]; then printf '%s\n' "$3" >> "$STATE/loaded"; echo ok
+               else echo "wallpaper failed (not found)"; fi ;;
+      wallpaper) mon="${3%%,*}"; pic="${3#*,}"
+        if grep -qxF -- "$pic" "$STATE/loaded" 2>/dev/null; then
+          { grep -v "^$mon = " "$STATE/active" 2>/dev/null; printf '%s = %s\n' "$mon" "$pic"; } > "$STATE/a2"
+          mv "$STATE/a2" "$STATE/active"; echo ok
+        else echo "wallpaper not preloaded"; fi ;;
+      unload) echo ok ;;
+      listactive) cat "$STATE/active" 2>/dev/null ;;
+      *) echo "invalid hyprpaper request" ;;
+    esac ;;
+esac)sh";
+
+#define HYPR "hyprctl [hyprpaper] "
+#define HYPR_SET                                                                                   \
+    HYPR "[preload] [%P]", "hyprctl [-j] [monitors]", HYPR "[wallpaper] [DP-1,%P]",                \
+        HYPR "[wallpaper] [HDMI-A-1,%P]", HYPR "[wallpaper] [,%P]", HYPR "[unload] [all]"
+
 struct ToolCase {
     const char* name;
     DesktopKind kind;
@@ -132,6 +161,7 @@ TEST_P(ToolBackendTest, RunsTheDesktopsToolsAndReadsBack) {
     tools_.Add(QString::fromUtf8(c.tool), QString::fromUtf8(c.body));
     test::WriteFile(tools_.StateDir() + "/props", QByteArray(c.xfceProps));
     const QString path = home_.cacheHome() + "it's a \"wall\" paper \\1.jpg";
+    ASSERT_TRUE(test::WriteFile(path, "picture"));
 
     const auto backend = CreateDesktopBackground(c.kind, QStringLiteral("Test"));
     EXPECT_EQ(backend->SetPicture(path), c.took);
@@ -250,6 +280,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  false,
                  {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
+        ToolCase{"HyprlandThroughHyprpaper",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 kHyprctlStandIn,
+                 "",
+                 true,
+                 {HYPR_SET, HYPR "[listactive]"}},
+        ToolCase{"HyprpaperShowsAnotherPicture",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 "case \"$1 $2\" in \"hyprpaper listactive\") echo 'DP-1 = /old.jpg' ;;"
+                 " \"-j monitors\") echo '[{\"name\":\"DP-1\"}]' ;; *) echo ok ;; esac",
+                 "",
+                 false,
+                 {HYPR "[preload] [%P]", "hyprctl [-j] [monitors]", HYPR "[wallpaper] [DP-1,%P]",
+                  HYPR "[wallpaper] [,%P]", HYPR "[unload] [all]", HYPR "[listactive]"}},
+        ToolCase{"HyprpaperCannotLoad",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 "echo 'wallpaper failed (not found)'",
+                 "",
+                 false,
+                 {HYPR "[preload] [%P]"}},
         ToolCase{
             "X11Feh", DesktopKind::X11, "feh", kFehStandIn, "", true, {"feh [--bg-scale] [%P]"}},
         ToolCase{"UnknownDesktopRunsNothing", DesktopKind::Unknown, "feh", "", "", false, {}}));
@@ -293,46 +346,61 @@ TEST(ChooseDesktopKind, FromTheSession) {
         bool sandboxed;
         bool swaySocket;
         bool desktopWindow;
+        bool hyprland;
+        bool backgroundClient; // NIRI_SOCKET, WAYFIRE_SOCKET or LABWC_PID
         DesktopKind kind;
     };
     const Case cases[] = {
-        {"GNOME", "wayland", false, false, false, false, DesktopKind::Gnome},
-        {"ubuntu:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
-        {"Budgie:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
-        {"Unity", "x11", true, false, false, false, DesktopKind::Gnome},
+        {"GNOME", "wayland", false, false, false, false, false, false, DesktopKind::Gnome},
+        {"ubuntu:GNOME", "x11", true, false, false, false, false, false, DesktopKind::Gnome},
+        {"Budgie:GNOME", "x11", true, false, false, false, false, false, DesktopKind::Gnome},
+        {"Unity", "x11", true, false, false, false, false, false, DesktopKind::Gnome},
         // Pantheon's window manager reads GNOME's keys
-        {"Pantheon", "x11", true, false, false, true, DesktopKind::Gnome},
-        {"X-Cinnamon", "x11", true, false, false, false, DesktopKind::Cinnamon},
-        {"MATE", "x11", true, false, false, false, DesktopKind::Mate},
-        {"XFCE", "x11", true, false, false, true, DesktopKind::Xfce},
-        {"KDE", "wayland", false, false, false, false, DesktopKind::Plasma},
-        {"LXQt", "x11", true, false, false, true, DesktopKind::LXQt},
-        {"sway", "wayland", false, false, false, false, DesktopKind::Sway},
-        {"GNOME", "wayland", false, true, false, false, DesktopKind::Portal},
-        {"", "x11", true, false, false, false, DesktopKind::X11},
-        {"i3", "x11", true, false, false, false, DesktopKind::X11},
-        {"Hyprland", "wayland", true, false, false, false, DesktopKind::Unknown},
-        {"", "tty", false, false, false, false, DesktopKind::Unknown},
+        {"Pantheon", "x11", true, false, false, true, false, false, DesktopKind::Gnome},
+        {"X-Cinnamon", "x11", true, false, false, false, false, false, DesktopKind::Cinnamon},
+        {"MATE", "x11", true, false, false, false, false, false, DesktopKind::Mate},
+        {"XFCE", "x11", true, false, false, true, false, false, DesktopKind::Xfce},
+        {"KDE", "wayland", false, false, false, false, false, false, DesktopKind::Plasma},
+        {"LXQt", "x11", true, false, false, true, false, false, DesktopKind::LXQt},
+        {"sway", "wayland", false, false, false, false, false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, true, false, false, false, false, DesktopKind::Portal},
+        {"", "x11", true, false, false, false, false, false, DesktopKind::X11},
+        {"i3", "x11", true, false, false, false, false, false, DesktopKind::X11},
+        // the wlroots family beyond sway, from XDG_CURRENT_DESKTOP or a marker
+        {"Hyprland", "wayland", true, false, false, false, false, false, DesktopKind::Hyprland},
+        {"", "wayland", false, false, false, false, true, false, DesktopKind::Hyprland},
+        {"river", "wayland", false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"niri", "wayland", false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"Wayfire", "wayland", true, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"", "wayland", false, false, false, false, false, true, DesktopKind::BackgroundClient},
+        {"", "x11", true, false, false, false, false, true, DesktopKind::BackgroundClient},
+        {"GNOME", "wayland", false, false, false, false, true, true, DesktopKind::Gnome},
+        {"", "tty", false, false, false, false, false, false, DesktopKind::Unknown},
         // sway 1.7 names no desktop; its children get SWAYSOCK
-        {"", "wayland", false, false, true, false, DesktopKind::Sway},
-        {"", "", true, false, true, false, DesktopKind::Sway},
-        {"GNOME", "wayland", false, false, true, false, DesktopKind::Gnome},
-        // wlroots is a library, not a compositor that speaks sway's IPC
-        {"labwc:wlroots", "wayland", false, false, false, false, DesktopKind::Unknown},
-        {"wlroots", "wayland", true, false, false, false, DesktopKind::Unknown},
+        {"", "wayland", false, false, true, false, false, false, DesktopKind::Sway},
+        {"", "", true, false, true, false, false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, false, true, false, false, false, DesktopKind::Gnome},
+        // labwc names itself and wlroots; wlroots alone still means a layer shell
+        {"labwc:wlroots", "wayland", false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"wlroots", "wayland", true, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
         // desktops that paint their background in a window of their own
-        {"LXDE", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Deepin", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Enlightenment", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"TDE", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Trinity", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"LXDE", "x11", true, false, false, false, false, false, DesktopKind::Unknown},
+        {"Deepin", "x11", true, false, false, false, false, false, DesktopKind::Unknown},
+        {"Enlightenment", "x11", true, false, false, false, false, false, DesktopKind::Unknown},
+        {"TDE", "x11", true, false, false, false, false, false, DesktopKind::Unknown},
+        {"Trinity", "x11", true, false, false, false, false, false, DesktopKind::Unknown},
         // no known desktop, but a desktop window covers the root window
-        {"", "x11", true, false, false, true, DesktopKind::Unknown},
-        {"openbox", "x11", true, false, false, true, DesktopKind::Unknown},
+        {"", "x11", true, false, false, true, false, false, DesktopKind::Unknown},
+        {"openbox", "x11", true, false, false, true, false, false, DesktopKind::Unknown},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseDesktopKind(
-                      {c.desktop, c.session, c.x11, c.sandboxed, c.swaySocket, c.desktopWindow}),
+        EXPECT_EQ(ChooseDesktopKind({c.desktop, c.session, c.x11, c.sandboxed, c.swaySocket,
+                                     c.desktopWindow, c.hyprland, c.backgroundClient}),
                   c.kind)
             << c.desktop << " " << c.session << " sway " << c.swaySocket << " window "
             << c.desktopWindow;
