@@ -1,8 +1,11 @@
 #include "platform/desktopbackground.h"
 
+#include "platform/cosmicbackground.h"
 #include "platform/debuglog.h"
+#include "platform/deepinbackground.h"
 #include "platform/gsettingsbackground.h"
 #include "platform/hyprlandbackground.h"
+#include "platform/lxdebackground.h"
 #include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
@@ -46,6 +49,15 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
     if (n == QLatin1String("sway")) {
         return DesktopKind::Sway;
     }
+    if (n == QLatin1String("lxde")) {
+        return DesktopKind::Lxde;
+    }
+    if (n == QLatin1String("deepin") || n == QLatin1String("dde")) {
+        return DesktopKind::Deepin;
+    }
+    if (n == QLatin1String("cosmic")) {
+        return DesktopKind::Cosmic;
+    }
     if (n == QLatin1String("hyprland")) {
         return DesktopKind::Hyprland;
     }
@@ -59,14 +71,46 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
     return std::nullopt;
 }
 
-// Desktops whose own program paints the background in a window over the
-// root window, where a root-window picture is never seen.
+// Desktops whose own program paints the background over the root window,
+// where a root-window picture is never seen, and that take no picture file
+// from us: Enlightenment shows only its own .edj background files, Trinity's
+// desktop has no command for it.
 bool PaintsOwnDesktop(const QString& name) {
     static const QStringList painters{
-        QStringLiteral("lxde"),    QStringLiteral("deepin"), QStringLiteral("dde"),
-        QStringLiteral("trinity"), QStringLiteral("tde"),    QStringLiteral("enlightenment"),
+        QStringLiteral("trinity"),
+        QStringLiteral("tde"),
+        QStringLiteral("enlightenment"),
     };
     return painters.contains(name.trimmed().toLower());
+}
+
+// What the names and markers decide; nullopt when they leave it to the
+// fallbacks, with paintsOwn set when a desktop that paints its own
+// background was named.
+std::optional<DesktopKind> KindFromSession(const DesktopEnv& env, bool& paintsOwn) {
+    paintsOwn = false;
+    if (env.sandboxed) {
+        return DesktopKind::Portal;
+    }
+    for (const QString& name : env.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (const auto kind = KindOfName(name)) {
+            return *kind;
+        }
+        if (PaintsOwnDesktop(name)) {
+            paintsOwn = true;
+            return std::nullopt;
+        }
+    }
+    if (env.hyprland) {
+        return DesktopKind::Hyprland;
+    }
+    if (env.hasSwaySocket) {
+        return DesktopKind::Sway;
+    }
+    if (env.backgroundClientCompositor) {
+        return DesktopKind::BackgroundClient;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -82,31 +126,23 @@ DesktopEnv CurrentDesktopEnv() {
                                      !qEnvironmentVariableIsEmpty("WAYFIRE_SOCKET") ||
                                      !qEnvironmentVariableIsEmpty("LABWC_PID");
     env.desktopWindow = env.hasX11Display && HasDesktopWindow();
+    bool paintsOwn = false;
+    if (!KindFromSession(env, paintsOwn)) {
+        env.portalWallpaper = PortalOffersWallpaper();
+    }
     return env;
 }
 
 DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
-    if (env.sandboxed) {
+    bool paintsOwn = false;
+    if (const auto kind = KindFromSession(env, paintsOwn)) {
+        return *kind;
+    }
+    if (env.portalWallpaper) {
         return DesktopKind::Portal;
     }
-    for (const QString& name : env.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (const auto kind = KindOfName(name)) {
-            return *kind;
-        }
-        if (PaintsOwnDesktop(name)) {
-            return DesktopKind::Unknown;
-        }
-    }
-    if (env.hyprland) {
-        return DesktopKind::Hyprland;
-    }
-    if (env.hasSwaySocket) {
-        return DesktopKind::Sway;
-    }
-    if (env.backgroundClientCompositor) {
-        return DesktopKind::BackgroundClient;
-    }
-    if (env.hasX11Display && env.sessionType != QLatin1String("wayland") && !env.desktopWindow) {
+    if (!paintsOwn && env.hasX11Display && env.sessionType != QLatin1String("wayland") &&
+        !env.desktopWindow) {
         return DesktopKind::X11;
     }
     return DesktopKind::Unknown;
@@ -133,6 +169,12 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground(DesktopKind kind,
         return std::make_unique<HyprlandBackground>();
     case DesktopKind::BackgroundClient:
         return std::make_unique<SwaybgBackground>();
+    case DesktopKind::Deepin:
+        return std::make_unique<DeepinBackground>();
+    case DesktopKind::Lxde:
+        return std::make_unique<LxdeBackground>();
+    case DesktopKind::Cosmic:
+        return std::make_unique<CosmicBackground>();
     case DesktopKind::Portal:
         return std::make_unique<PortalBackground>();
     case DesktopKind::X11:

@@ -23,6 +23,8 @@ packages=(
     # the background client of wlroots compositors, run by the tests on a
     # headless sway
     swaybg sway
+    # LXDE's desktop, driven under Xvfb by the tests
+    pcmanfm
     # the install test's validators of the desktop entry and the metainfo;
     # dpkg-shlibdeps for the Debian package's dependencies
     desktop-file-utils appstream dpkg-dev
