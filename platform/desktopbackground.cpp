@@ -189,6 +189,10 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground() {
     const DesktopEnv env = CurrentDesktopEnv();
     const DesktopKind kind = ChooseDesktopKind(env);
     auto backend = CreateDesktopBackground(kind, env.currentDesktop);
+    if (env.currentDesktop.contains(QLatin1String("enlightenment"), Qt::CaseInsensitive)) {
+        DebugLog(QStringLiteral("Enlightenment shows only its own .edj background files (made "
+                                "with edje_cc); a picture is not converted for it"));
+    }
     if (kind == DesktopKind::X11 || kind == DesktopKind::Unknown) {
         DebugLog(QStringLiteral("desktop \"%1\" (session \"%2\") is not recognised%3")
                      .arg(env.currentDesktop, env.sessionType,
