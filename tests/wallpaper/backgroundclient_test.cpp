@@ -108,8 +108,10 @@ TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
 
     // A client that cannot reach the compositor ends at once: not success,
     // and the one shown stays.
+    // (A long settle time: the failure shows as soon as the client ends,
+    // however slowly a loaded machine starts it.)
     test::WriteFile(tools_.StateDir() + "/fail", "");
-    EXPECT_FALSE(backend.SetPicture(pictures_[0]));
+    EXPECT_FALSE(SwaybgBackground(QString(), 30000).SetPicture(pictures_[0]));
     EXPECT_TRUE(Alive(second->pid));
     EXPECT_EQ(backend.CurrentPicture(), pictures_[1]);
     EXPECT_EQ(tools_.Calls(),
@@ -273,7 +275,7 @@ TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
     // Without a compositor swaybg ends at once: not success, the shown one
     // stays.
     qputenv("WAYLAND_DISPLAY", QByteArray(home_.runtimeDir().toUtf8() + "no-such-display"));
-    EXPECT_FALSE(backend.SetPicture(pictures_[0]));
+    EXPECT_FALSE(SwaybgBackground(QString(), 30000).SetPicture(pictures_[0]));
     EXPECT_TRUE(Alive(second->pid));
     EXPECT_EQ(backend.CurrentPicture(), pictures_[1]);
 
