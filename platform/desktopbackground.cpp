@@ -1,11 +1,16 @@
 #include "platform/desktopbackground.h"
 
+#include "platform/cosmicbackground.h"
 #include "platform/debuglog.h"
+#include "platform/deepinbackground.h"
 #include "platform/gsettingsbackground.h"
+#include "platform/hyprlandbackground.h"
+#include "platform/lxdebackground.h"
 #include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
 #include "platform/swaybackground.h"
+#include "platform/swaybgbackground.h"
 #include "platform/unsupportedbackground.h"
 #include "platform/x11background.h"
 #include "platform/x11desktopwindow.h"
@@ -44,17 +49,68 @@ std::optional<DesktopKind> KindOfName(const QString& name) {
     if (n == QLatin1String("sway")) {
         return DesktopKind::Sway;
     }
+    if (n == QLatin1String("lxde")) {
+        return DesktopKind::Lxde;
+    }
+    if (n == QLatin1String("deepin") || n == QLatin1String("dde")) {
+        return DesktopKind::Deepin;
+    }
+    if (n == QLatin1String("cosmic")) {
+        return DesktopKind::Cosmic;
+    }
+    if (n == QLatin1String("hyprland")) {
+        return DesktopKind::Hyprland;
+    }
+    // Compositors that leave the background to a client on the layer shell;
+    // wlroots gives every compositor built on it that shell.
+    if (n == QLatin1String("river") || n == QLatin1String("labwc") ||
+        n == QLatin1String("wayfire") || n == QLatin1String("niri") ||
+        n == QLatin1String("wlroots")) {
+        return DesktopKind::BackgroundClient;
+    }
     return std::nullopt;
 }
 
-// Desktops whose own program paints the background in a window over the
-// root window, where a root-window picture is never seen.
+// Desktops whose own program paints the background over the root window,
+// where a root-window picture is never seen, and that take no picture file
+// from us: Enlightenment shows only its own .edj background files, Trinity's
+// desktop has no command for it.
 bool PaintsOwnDesktop(const QString& name) {
     static const QStringList painters{
-        QStringLiteral("lxde"),    QStringLiteral("deepin"), QStringLiteral("dde"),
-        QStringLiteral("trinity"), QStringLiteral("tde"),    QStringLiteral("enlightenment"),
+        QStringLiteral("trinity"),
+        QStringLiteral("tde"),
+        QStringLiteral("enlightenment"),
     };
     return painters.contains(name.trimmed().toLower());
+}
+
+// What the names and markers decide; nullopt when they leave it to the
+// fallbacks, with paintsOwn set when a desktop that paints its own
+// background was named.
+std::optional<DesktopKind> KindFromSession(const DesktopEnv& env, bool& paintsOwn) {
+    paintsOwn = false;
+    if (env.sandboxed) {
+        return DesktopKind::Portal;
+    }
+    for (const QString& name : env.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (const auto kind = KindOfName(name)) {
+            return *kind;
+        }
+        if (PaintsOwnDesktop(name)) {
+            paintsOwn = true;
+            return std::nullopt;
+        }
+    }
+    if (env.hyprland) {
+        return DesktopKind::Hyprland;
+    }
+    if (env.hasSwaySocket) {
+        return DesktopKind::Sway;
+    }
+    if (env.backgroundClientCompositor) {
+        return DesktopKind::BackgroundClient;
+    }
+    return std::nullopt;
 }
 } // namespace
 
@@ -65,26 +121,28 @@ DesktopEnv CurrentDesktopEnv() {
     env.hasX11Display = !qEnvironmentVariableIsEmpty("DISPLAY");
     env.sandboxed = QFile::exists(QStringLiteral("/.flatpak-info"));
     env.hasSwaySocket = !qEnvironmentVariableIsEmpty("SWAYSOCK");
+    env.hyprland = !qEnvironmentVariableIsEmpty("HYPRLAND_INSTANCE_SIGNATURE");
+    env.backgroundClientCompositor = !qEnvironmentVariableIsEmpty("NIRI_SOCKET") ||
+                                     !qEnvironmentVariableIsEmpty("WAYFIRE_SOCKET") ||
+                                     !qEnvironmentVariableIsEmpty("LABWC_PID");
     env.desktopWindow = env.hasX11Display && HasDesktopWindow();
+    bool paintsOwn = false;
+    if (!KindFromSession(env, paintsOwn)) {
+        env.portalWallpaper = PortalOffersWallpaper();
+    }
     return env;
 }
 
 DesktopKind ChooseDesktopKind(const DesktopEnv& env) {
-    if (env.sandboxed) {
+    bool paintsOwn = false;
+    if (const auto kind = KindFromSession(env, paintsOwn)) {
+        return *kind;
+    }
+    if (env.portalWallpaper) {
         return DesktopKind::Portal;
     }
-    for (const QString& name : env.currentDesktop.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (const auto kind = KindOfName(name)) {
-            return *kind;
-        }
-        if (PaintsOwnDesktop(name)) {
-            return DesktopKind::Unknown;
-        }
-    }
-    if (env.hasSwaySocket) {
-        return DesktopKind::Sway;
-    }
-    if (env.hasX11Display && env.sessionType != QLatin1String("wayland") && !env.desktopWindow) {
+    if (!paintsOwn && env.hasX11Display && env.sessionType != QLatin1String("wayland") &&
+        !env.desktopWindow) {
         return DesktopKind::X11;
     }
     return DesktopKind::Unknown;
@@ -107,6 +165,16 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground(DesktopKind kind,
         return std::make_unique<LxqtBackground>();
     case DesktopKind::Sway:
         return std::make_unique<SwayBackground>();
+    case DesktopKind::Hyprland:
+        return std::make_unique<HyprlandBackground>();
+    case DesktopKind::BackgroundClient:
+        return std::make_unique<SwaybgBackground>();
+    case DesktopKind::Deepin:
+        return std::make_unique<DeepinBackground>();
+    case DesktopKind::Lxde:
+        return std::make_unique<LxdeBackground>();
+    case DesktopKind::Cosmic:
+        return std::make_unique<CosmicBackground>();
     case DesktopKind::Portal:
         return std::make_unique<PortalBackground>();
     case DesktopKind::X11:
@@ -121,6 +189,10 @@ std::unique_ptr<DesktopBackground> CreateDesktopBackground() {
     const DesktopEnv env = CurrentDesktopEnv();
     const DesktopKind kind = ChooseDesktopKind(env);
     auto backend = CreateDesktopBackground(kind, env.currentDesktop);
+    if (env.currentDesktop.contains(QLatin1String("enlightenment"), Qt::CaseInsensitive)) {
+        DebugLog(QStringLiteral("Enlightenment shows only its own .edj background files (made "
+                                "with edje_cc); a picture is not converted for it"));
+    }
     if (kind == DesktopKind::X11 || kind == DesktopKind::Unknown) {
         DebugLog(QStringLiteral("desktop \"%1\" (session \"%2\") is not recognised%3")
                      .arg(env.currentDesktop, env.sessionType,

@@ -31,7 +31,23 @@ public:
     [[nodiscard]] virtual QString CurrentPicture() = 0;
 };
 
-enum class DesktopKind { Gnome, Cinnamon, Mate, Xfce, Plasma, LXQt, Sway, Portal, X11, Unknown };
+enum class DesktopKind {
+    Gnome,
+    Cinnamon,
+    Mate,
+    Xfce,
+    Plasma,
+    LXQt,
+    Sway,
+    Hyprland,
+    BackgroundClient, // a Wayland compositor without a background of its own
+    Deepin,
+    Lxde,
+    Cosmic,
+    Portal,
+    X11,
+    Unknown
+};
 
 // What the factory looks at, taken from the process environment by
 // CurrentDesktopEnv and given explicitly by tests.
@@ -42,18 +58,27 @@ struct DesktopEnv {
     bool sandboxed = false;     // running inside a Flatpak sandbox
     bool hasSwaySocket = false; // SWAYSOCK is set: a sway session
     bool desktopWindow = false; // a window paints the X display's desktop
+    bool hyprland = false;      // HYPRLAND_INSTANCE_SIGNATURE is set
+    // NIRI_SOCKET, WAYFIRE_SOCKET or LABWC_PID is set: niri, wayfire or labwc
+    bool backgroundClientCompositor = false;
+    // The wallpaper portal answers on the session bus (a portal backend
+    // implements it). Asked only when nothing before it decides.
+    bool portalWallpaper = false;
 };
 
 // The environment, and for an X display whether a desktop window covers its
 // root window (asked of the X server).
 [[nodiscard]] DesktopEnv CurrentDesktopEnv();
 // A sandbox uses the portal. Otherwise the first entry of the colon-separated
-// desktop list that is known decides (Pantheon uses GNOME's keys); a desktop
-// that paints its background with a window of its own (LXDE, Deepin,
-// Enlightenment, Trinity) is not supported. With no known desktop: sway when SWAYSOCK is set (sway
-// sets no XDG_CURRENT_DESKTOP; a "wlroots" entry alone names no compositor);
-// the X11 root window when the session has an X display whose desktop no
-// window covers; else nothing is supported.
+// desktop list that is known decides (Pantheon uses GNOME's keys; river,
+// labwc, wayfire, niri and a bare "wlroots" take a background client; LXDE,
+// Deepin/DDE, COSMIC their own). With no known desktop, the compositor's own
+// marker: Hyprland from HYPRLAND_INSTANCE_SIGNATURE, sway from SWAYSOCK (sway
+// sets no XDG_CURRENT_DESKTOP), niri, wayfire and labwc from their socket or
+// pid variables. Then the wallpaper portal when it answers; then the X11 root
+// window when the session has an X display whose desktop no window covers
+// and no desktop that paints its own background (Enlightenment, Trinity) was
+// named; else nothing is supported.
 [[nodiscard]] DesktopKind ChooseDesktopKind(const DesktopEnv& env);
 // The backend for a kind; desktopName only goes into log lines.
 [[nodiscard]] std::unique_ptr<DesktopBackground>

@@ -126,6 +126,19 @@ std::optional<uint> AskPortal(const QString& path, int timeoutMs) {
 }
 } // namespace
 
+bool PortalOffersWallpaper(int timeoutMs) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortal, QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.freedesktop.portal.Wallpaper") << QStringLiteral("version");
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage) {
+        DebugLog(QStringLiteral("wallpaper portal: not offered (%1)").arg(reply.errorName()));
+        return false;
+    }
+    return true;
+}
+
 bool PortalBackground::SetPicture(const QString& path) {
     const std::optional<uint> code = AskPortal(path, timeoutMs_);
     if (code != 0U) {

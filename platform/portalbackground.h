@@ -16,6 +16,12 @@
 
 namespace zarvelo::platform {
 
+// Whether the wallpaper portal answers on the session bus: its interface is
+// there only when a portal backend of the desktop implements it. Asks the
+// interface's version, starting the portal when the bus can; waits up to
+// timeoutMs. Any thread but the one that serves the portal.
+[[nodiscard]] bool PortalOffersWallpaper(int timeoutMs = 5000);
+
 class PortalBackground final : public DesktopBackground {
 public:
     explicit PortalBackground(int timeoutMs = 20000) : timeoutMs_(timeoutMs) {}

@@ -20,6 +20,11 @@ packages=(
     libglib2.0-bin gsettings-desktop-schemas attr
     # the X11 fallback's tool, driven under Xvfb by the tests
     feh
+    # the background client of wlroots compositors, run by the tests on a
+    # headless sway
+    swaybg sway
+    # LXDE's desktop, driven under Xvfb by the tests
+    pcmanfm
     # the install test's validators of the desktop entry and the metainfo;
     # dpkg-shlibdeps for the Debian package's dependencies
     desktop-file-utils appstream dpkg-dev

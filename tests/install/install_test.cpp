@@ -3,8 +3,8 @@
 // through its link in bin/, on the offscreen platform, on a private session
 // bus, with a private home, against the installed catalogue-server: it must
 // take its program folder from the real file (skin found there), start the
-// service program from that folder and reach the server its settings name. A build without the service program gets
-// the fake suite window installed as kvex_srv in its place.
+// service program from that folder and reach the server its settings name. A build without the
+// service program gets the fake suite window installed as kvex_srv in its place.
 
 #include "app/suiteprotocol.h"
 #include "tests/support/testenv.h"
@@ -137,9 +137,14 @@ TEST_F(InstalledTree, ProgramsLandInTheProgramFolderAndTheirPlaces) {
     }
 
     for (const char* doc : {"man/man1/zarvelo-viewer.1.gz", "man/man1/catalogue-server.1.gz",
-                            "doc/zarvelo/changelog.gz"}) {
+                            "doc/zarvelo/changelog.gz", "doc/zarvelo/copyright"}) {
         EXPECT_TRUE(QFileInfo(DataDir() + QLatin1String(doc)).isFile()) << doc;
     }
+    // Debian's machine-readable copyright form, as lintian reads it.
+    const QByteArray copyright = ReadFile(DataDir() + QStringLiteral("doc/zarvelo/copyright"));
+    EXPECT_TRUE(copyright.startsWith("Format: https://www.debian.org/doc/packaging-manuals/"
+                                     "copyright-format/1.0/\n"));
+    EXPECT_TRUE(copyright.contains("\nFiles: *\nCopyright: 2026 The Zarvelo developers\n"));
 
     // bin/zarvelo-viewer is a relative link to the viewer in the program folder,
     // so the tree can move as a whole.

@@ -2,13 +2,17 @@
 // backend in the test's home), Plasma and the portal through fake services on
 // the session bus, the others through stand-in executables on PATH.
 
+#include "platform/cosmicbackground.h"
+#include "platform/deepinbackground.h"
 #include "platform/desktopbackground.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
+#include "platform/hyprlandbackground.h"
 #include "platform/lxqtbackground.h"
 #include "platform/plasmabackground.h"
 #include "platform/portalbackground.h"
 #include "platform/swaybackground.h"
+#include "platform/swaybgbackground.h"
 #include "platform/x11background.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
@@ -105,6 +109,33 @@ const char* const kFehStandIn =
     "q=$(printf '%s' \"$2\" | sed \"s/'/'\\\"'\\\"'/g\")\n"
     "printf \"#!/bin/sh\\nfeh --no-fehbg --bg-scale '%s' \\n\" \"$q\" > \"$HOME/.fehbg\"";
 
+// As hyprctl with hyprpaper 0.7 running: two monitors; a picture must be
+// preloaded (and exist) before it can be shown; listactive prints
+// "<monitor> = <path>" for each monitor and the fallback. With $STATE/nopaper
+// hyprpaper is not running and hyprctl cannot connect.
+const char* const kHyprctlStandIn = R"sh(case "$1" in
+  -j) [ "$2" = monitors ] && echo '[{"id":0,"name":"DP-1"},{"id":1,"name":"HDMI-A-1"}]' ;;
+  hyprpaper)
+    if [ -f "$STATE/nopaper" ]; then echo "Couldn't connect to .hyprpaper.sock. (3)"; exit 3; fi
+    case "$2" in
+      preload) if [ -f "$3" ]; then printf '%s\n' "$3" >> "$STATE/loaded"; echo ok
+               else echo "wallpaper failed (not found)"; fi ;;
+      wallpaper) mon="${3%%,*}"; pic="${3#*,}"
+        if grep -qxF -- "$pic" "$STATE/loaded" 2>/dev/null; then
+          { grep -v "^$mon = " "$STATE/active" 2>/dev/null; printf '%s = %s\n' "$mon" "$pic"; } > "$STATE/a2"
+          mv "$STATE/a2" "$STATE/active"; echo ok
+        else echo "wallpaper not preloaded"; fi ;;
+      unload) echo ok ;;
+      listactive) cat "$STATE/active" 2>/dev/null ;;
+      *) echo "invalid hyprpaper request" ;;
+    esac ;;
+esac)sh";
+
+#define HYPR "hyprctl [hyprpaper] "
+#define HYPR_SET                                                                                   \
+    HYPR "[preload] [%P]", "hyprctl [-j] [monitors]", HYPR "[wallpaper] [DP-1,%P]",                \
+        HYPR "[wallpaper] [HDMI-A-1,%P]", HYPR "[wallpaper] [,%P]", HYPR "[unload] [all]"
+
 struct ToolCase {
     const char* name;
     DesktopKind kind;
@@ -132,6 +163,7 @@ TEST_P(ToolBackendTest, RunsTheDesktopsToolsAndReadsBack) {
     tools_.Add(QString::fromUtf8(c.tool), QString::fromUtf8(c.body));
     test::WriteFile(tools_.StateDir() + "/props", QByteArray(c.xfceProps));
     const QString path = home_.cacheHome() + "it's a \"wall\" paper \\1.jpg";
+    ASSERT_TRUE(test::WriteFile(path, "picture"));
 
     const auto backend = CreateDesktopBackground(c.kind, QStringLiteral("Test"));
     EXPECT_EQ(backend->SetPicture(path), c.took);
@@ -250,6 +282,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  false,
                  {"pcmanfm-qt [--profile=lxqt] [--set-wallpaper] [%P] [--wallpaper-mode=stretch]"}},
+        ToolCase{"HyprlandThroughHyprpaper",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 kHyprctlStandIn,
+                 "",
+                 true,
+                 {HYPR_SET, HYPR "[listactive]"}},
+        ToolCase{"HyprpaperShowsAnotherPicture",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 "case \"$1 $2\" in \"hyprpaper listactive\") echo 'DP-1 = /old.jpg' ;;"
+                 " \"-j monitors\") echo '[{\"name\":\"DP-1\"}]' ;; *) echo ok ;; esac",
+                 "",
+                 false,
+                 {HYPR "[preload] [%P]", "hyprctl [-j] [monitors]", HYPR "[wallpaper] [DP-1,%P]",
+                  HYPR "[wallpaper] [,%P]", HYPR "[unload] [all]", HYPR "[listactive]"}},
+        ToolCase{"HyprpaperCannotLoad",
+                 DesktopKind::Hyprland,
+                 "hyprctl",
+                 "echo 'wallpaper failed (not found)'",
+                 "",
+                 false,
+                 {HYPR "[preload] [%P]"}},
         ToolCase{
             "X11Feh", DesktopKind::X11, "feh", kFehStandIn, "", true, {"feh [--bg-scale] [%P]"}},
         ToolCase{"UnknownDesktopRunsNothing", DesktopKind::Unknown, "feh", "", "", false, {}}));
@@ -293,46 +348,75 @@ TEST(ChooseDesktopKind, FromTheSession) {
         bool sandboxed;
         bool swaySocket;
         bool desktopWindow;
+        bool hyprland;
+        bool backgroundClient; // NIRI_SOCKET, WAYFIRE_SOCKET or LABWC_PID
+        bool portal;           // the wallpaper portal answers
         DesktopKind kind;
     };
     const Case cases[] = {
-        {"GNOME", "wayland", false, false, false, false, DesktopKind::Gnome},
-        {"ubuntu:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
-        {"Budgie:GNOME", "x11", true, false, false, false, DesktopKind::Gnome},
-        {"Unity", "x11", true, false, false, false, DesktopKind::Gnome},
+        {"GNOME", "wayland", false, false, false, false, false, false, false, DesktopKind::Gnome},
+        {"ubuntu:GNOME", "x11", true, false, false, false, false, false, false, DesktopKind::Gnome},
+        {"Budgie:GNOME", "x11", true, false, false, false, false, false, false, DesktopKind::Gnome},
+        {"Unity", "x11", true, false, false, false, false, false, false, DesktopKind::Gnome},
         // Pantheon's window manager reads GNOME's keys
-        {"Pantheon", "x11", true, false, false, true, DesktopKind::Gnome},
-        {"X-Cinnamon", "x11", true, false, false, false, DesktopKind::Cinnamon},
-        {"MATE", "x11", true, false, false, false, DesktopKind::Mate},
-        {"XFCE", "x11", true, false, false, true, DesktopKind::Xfce},
-        {"KDE", "wayland", false, false, false, false, DesktopKind::Plasma},
-        {"LXQt", "x11", true, false, false, true, DesktopKind::LXQt},
-        {"sway", "wayland", false, false, false, false, DesktopKind::Sway},
-        {"GNOME", "wayland", false, true, false, false, DesktopKind::Portal},
-        {"", "x11", true, false, false, false, DesktopKind::X11},
-        {"i3", "x11", true, false, false, false, DesktopKind::X11},
-        {"Hyprland", "wayland", true, false, false, false, DesktopKind::Unknown},
-        {"", "tty", false, false, false, false, DesktopKind::Unknown},
+        {"Pantheon", "x11", true, false, false, true, false, false, false, DesktopKind::Gnome},
+        {"X-Cinnamon", "x11", true, false, false, false, false, false, false,
+         DesktopKind::Cinnamon},
+        {"MATE", "x11", true, false, false, false, false, false, false, DesktopKind::Mate},
+        {"XFCE", "x11", true, false, false, true, false, false, false, DesktopKind::Xfce},
+        {"KDE", "wayland", false, false, false, false, false, false, false, DesktopKind::Plasma},
+        {"LXQt", "x11", true, false, false, true, false, false, false, DesktopKind::LXQt},
+        {"sway", "wayland", false, false, false, false, false, false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, true, false, false, false, false, false, DesktopKind::Portal},
+        {"", "x11", true, false, false, false, false, false, false, DesktopKind::X11},
+        {"i3", "x11", true, false, false, false, false, false, false, DesktopKind::X11},
+        // the wlroots family beyond sway, from XDG_CURRENT_DESKTOP or a marker
+        {"Hyprland", "wayland", true, false, false, false, false, false, false,
+         DesktopKind::Hyprland},
+        {"", "wayland", false, false, false, false, true, false, false, DesktopKind::Hyprland},
+        {"river", "wayland", false, false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"niri", "wayland", false, false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"Wayfire", "wayland", true, false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"", "wayland", false, false, false, false, false, true, false,
+         DesktopKind::BackgroundClient},
+        {"", "x11", true, false, false, false, false, true, false, DesktopKind::BackgroundClient},
+        {"GNOME", "wayland", false, false, false, false, true, true, false, DesktopKind::Gnome},
+        {"", "tty", false, false, false, false, false, false, false, DesktopKind::Unknown},
         // sway 1.7 names no desktop; its children get SWAYSOCK
-        {"", "wayland", false, false, true, false, DesktopKind::Sway},
-        {"", "", true, false, true, false, DesktopKind::Sway},
-        {"GNOME", "wayland", false, false, true, false, DesktopKind::Gnome},
-        // wlroots is a library, not a compositor that speaks sway's IPC
-        {"labwc:wlroots", "wayland", false, false, false, false, DesktopKind::Unknown},
-        {"wlroots", "wayland", true, false, false, false, DesktopKind::Unknown},
-        // desktops that paint their background in a window of their own
-        {"LXDE", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Deepin", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Enlightenment", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"TDE", "x11", true, false, false, false, DesktopKind::Unknown},
-        {"Trinity", "x11", true, false, false, false, DesktopKind::Unknown},
+        {"", "wayland", false, false, true, false, false, false, false, DesktopKind::Sway},
+        {"", "", true, false, true, false, false, false, false, DesktopKind::Sway},
+        {"GNOME", "wayland", false, false, true, false, false, false, false, DesktopKind::Gnome},
+        // labwc names itself and wlroots; wlroots alone still means a layer shell
+        {"labwc:wlroots", "wayland", false, false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"wlroots", "wayland", true, false, false, false, false, false, false,
+         DesktopKind::BackgroundClient},
+        {"LXDE", "x11", true, false, false, true, false, false, false, DesktopKind::Lxde},
+        {"Deepin", "x11", true, false, false, true, false, false, false, DesktopKind::Deepin},
+        {"DDE", "wayland", false, false, false, false, false, false, false, DesktopKind::Deepin},
+        {"COSMIC", "wayland", false, false, false, false, false, false, true, DesktopKind::Cosmic},
+        // desktops that paint their background with no way in for a picture
+        {"Enlightenment", "x11", true, false, false, false, false, false, false,
+         DesktopKind::Unknown},
+        {"TDE", "x11", true, false, false, false, false, false, false, DesktopKind::Unknown},
+        {"Trinity", "x11", true, false, false, false, false, false, false, DesktopKind::Unknown},
         // no known desktop, but a desktop window covers the root window
-        {"", "x11", true, false, false, true, DesktopKind::Unknown},
-        {"openbox", "x11", true, false, false, true, DesktopKind::Unknown},
+        {"", "x11", true, false, false, true, false, false, false, DesktopKind::Unknown},
+        {"openbox", "x11", true, false, false, true, false, false, false, DesktopKind::Unknown},
+        // the wallpaper portal where it answers, before the root window
+        {"openbox", "x11", true, false, false, true, false, false, true, DesktopKind::Portal},
+        {"i3", "x11", true, false, false, false, false, false, true, DesktopKind::Portal},
+        {"Enlightenment", "x11", true, false, false, false, false, false, true,
+         DesktopKind::Portal},
+        {"", "wayland", false, false, false, false, false, false, true, DesktopKind::Portal},
+        {"KDE", "wayland", false, false, false, false, false, false, true, DesktopKind::Plasma},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ChooseDesktopKind(
-                      {c.desktop, c.session, c.x11, c.sandboxed, c.swaySocket, c.desktopWindow}),
+        EXPECT_EQ(ChooseDesktopKind({c.desktop, c.session, c.x11, c.sandboxed, c.swaySocket,
+                                     c.desktopWindow, c.hyprland, c.backgroundClient, c.portal}),
                   c.kind)
             << c.desktop << " " << c.session << " sway " << c.swaySocket << " window "
             << c.desktopWindow;
@@ -399,12 +483,110 @@ TEST(PlasmaNoShell, NoPlasmaShellOnTheBusIsNotSuccess) {
     EXPECT_FALSE(PlasmaBackground().SetPicture(home.cacheHome() + "a.jpg"));
 }
 
+// --- Deepin through a fake dde-daemon on the bus ----------------------------
+
+class FakeDdeDisplay : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.deepin.daemon.Display")
+public:
+    QStringList outputs{"eDP-1", "HDMI-1"};
+
+public Q_SLOTS:
+    QStringList ListOutputNames() { return outputs; }
+};
+
+class FakeDdeAppearance : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "com.deepin.daemon.Appearance")
+public:
+    QMap<QString, QString> shown; // monitor -> file URI, as the daemon answers
+    QStringList calls;
+    bool keepOld = false; // the daemon ignores the picture
+
+public Q_SLOTS:
+    void SetMonitorBackground(const QString& monitor, const QString& file) {
+        calls << monitor + " " + file;
+        if (!keepOld) {
+            shown[monitor] = QUrl::fromLocalFile(file).toString();
+        }
+    }
+    QString GetCurrentWorkspaceBackgroundForMonitor(const QString& monitor) {
+        return shown.value(monitor);
+    }
+};
+
+class DeepinTest : public TempHomeTest {
+protected:
+    void SetUp() override {
+        auto bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.registerService("com.deepin.daemon.Appearance"));
+        ASSERT_TRUE(bus.registerService("com.deepin.daemon.Display"));
+        ASSERT_TRUE(bus.registerObject("/com/deepin/daemon/Appearance", &appearance_,
+                                       QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(bus.registerObject("/com/deepin/daemon/Display", &display_,
+                                       QDBusConnection::ExportAllSlots));
+    }
+    void TearDown() override {
+        auto bus = QDBusConnection::sessionBus();
+        bus.unregisterObject("/com/deepin/daemon/Appearance");
+        bus.unregisterObject("/com/deepin/daemon/Display");
+        bus.unregisterService("com.deepin.daemon.Appearance");
+        bus.unregisterService("com.deepin.daemon.Display");
+    }
+    FakeDdeAppearance appearance_;
+    FakeDdeDisplay display_;
+};
+
+TEST_F(DeepinTest, EveryMonitorTakesThePictureAndReadsBack) {
+    const QString path = home_.cacheHome() + "it's a \"w\" ü.jpg";
+    DeepinBackground deepin;
+    EXPECT_TRUE(deepin.SetPicture(path));
+    EXPECT_EQ(appearance_.calls, (QStringList{"eDP-1 " + path, "HDMI-1 " + path}));
+    EXPECT_EQ(deepin.CurrentPicture(), path);
+
+    appearance_.shown["HDMI-1"] = "file:///other.jpg";
+    EXPECT_TRUE(deepin.CurrentPicture().isEmpty()); // no one picture on every monitor
+
+    appearance_.keepOld = true;
+    EXPECT_FALSE(deepin.SetPicture(home_.cacheHome() + "b.jpg"));
+    display_.outputs.clear();
+    EXPECT_FALSE(deepin.SetPicture(path));
+}
+
+TEST(DeepinNoDaemon, NoDaemonOnTheBusIsNotSuccess) {
+    test::TempHome home;
+    EXPECT_FALSE(DeepinBackground().SetPicture(home.cacheHome() + "a.jpg"));
+}
+
+// --- COSMIC through cosmic-bg's settings files -------------------------------
+
+TEST_F(TempHomeTest, CosmicWritesTheAllEntryAndReadsItBack) {
+    CosmicBackground cosmic;
+    for (const QString& path :
+         {home_.cacheHome() + "a.jpg", home_.cacheHome() + "it's \"q\" \\ ü\n.jpg"}) {
+        ASSERT_TRUE(cosmic.SetPicture(path));
+        EXPECT_EQ(cosmic.CurrentPicture(), path);
+    }
+    const QString folder = home_.configHome() + "cosmic/com.system76.CosmicBackground/v1/";
+    EXPECT_EQ(test::ReadFile(folder + "same-on-all"), QByteArray("true"));
+    const QString all = QString::fromUtf8(test::ReadFile(folder + "all"));
+    EXPECT_TRUE(all.contains("output: \"all\","));
+    EXPECT_TRUE(all.contains("scaling_mode: Stretch,"));
+    const QString ron = "Path(\"" + home_.cacheHome() + "it's \\\"q\\\" \\\\ ü\\n.jpg\")";
+    EXPECT_TRUE(all.contains(ron)) << all.toStdString();
+    // Per-output backgrounds leave "all" unshown.
+    test::WriteFile(folder + "same-on-all", "false");
+    EXPECT_TRUE(cosmic.CurrentPicture().isEmpty());
+}
+
 // --- the wallpaper portal through a fake portal on the bus ------------------
 
 class FakePortal : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Wallpaper")
+    Q_PROPERTY(uint version READ version)
 public:
+    [[nodiscard]] uint version() const { return 1; }
     uint response = 0;
     bool answer = true; // false: the request never ends
     QByteArray received;
@@ -438,7 +620,8 @@ protected:
         auto bus = QDBusConnection::sessionBus();
         ASSERT_TRUE(bus.registerService("org.freedesktop.portal.Desktop"));
         ASSERT_TRUE(bus.registerObject("/org/freedesktop/portal/desktop", &portal_,
-                                       QDBusConnection::ExportAllSlots));
+                                       QDBusConnection::ExportAllSlots |
+                                           QDBusConnection::ExportAllProperties));
     }
     void TearDown() override {
         auto bus = QDBusConnection::sessionBus();
@@ -472,6 +655,25 @@ TEST_F(PortalTest, HandsTheFileOverAndWaitsForTheResponse) {
 
     portal_.answer = false; // no Response: the wait ends at the time-out
     EXPECT_FALSE(SetOnWorker(path, 300));
+}
+
+// The portal is offered only while its Wallpaper interface answers; asked on
+// a worker, as the wallpaper workers ask it.
+TEST_F(PortalTest, OfferedWhileItsInterfaceAnswers) {
+    const auto offered = [] {
+        bool answer = false;
+        std::unique_ptr<QThread> worker(QThread::create([&] { answer = PortalOffersWallpaper(); }));
+        QSignalSpy finished(worker.get(), &QThread::finished);
+        worker->start();
+        EXPECT_TRUE(finished.wait(15000));
+        worker->wait();
+        return answer;
+    };
+    EXPECT_TRUE(offered());
+    QDBusConnection::sessionBus().unregisterObject("/org/freedesktop/portal/desktop");
+    EXPECT_FALSE(offered());
+    QDBusConnection::sessionBus().unregisterService("org.freedesktop.portal.Desktop");
+    EXPECT_FALSE(offered());
 }
 
 } // namespace

@@ -21,6 +21,9 @@ void StandIns::Add(const QString& name, const QString& body) {
     const QString file = dir_.path() + QStringLiteral("/bin/") + name;
     const QString script = QStringLiteral("#!/bin/sh\n"
                                           "STATE='%1'\n"
+                                          // the system's tools stay reachable
+                                          // when a test narrows PATH
+                                          "PATH=\"$PATH:/usr/bin:/bin\"\n"
                                           "{ printf '%s' \"$(basename \"$0\")\"; "
                                           "for a in \"$@\"; do printf ' [%s]' \"$a\"; done; "
                                           "echo; } >> \"$STATE/calls.log\"\n")

@@ -2,6 +2,7 @@
 // check for a desktop window through the X protocol.
 
 #include "platform/desktopbackground.h"
+#include "platform/lxdebackground.h"
 #include "platform/x11background.h"
 #include "platform/x11desktopwindow.h"
 #include "standins.h"
@@ -144,6 +145,50 @@ TEST_F(XvfbTest, DesktopWindowRulesOutTheRootWindow) {
     EXPECT_FALSE(CreateDesktopBackground()->SetPicture(home_.cacheHome() + "a.jpg"));
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("XDG_SESSION_TYPE");
+}
+
+// LXDE through the real pcmanfm: its desktop (as the LXDE session starts it)
+// takes the picture and the stretched mode and saves them; with no desktop
+// of it running nothing is asked (pcmanfm would stay running instead).
+TEST_F(XvfbTest, LxdeThroughTheRealPcmanfm) {
+    if (QStandardPaths::findExecutable("pcmanfm").isEmpty()) {
+        GTEST_SKIP() << "pcmanfm is not installed";
+    }
+    const QString first = home_.cacheHome() + "it's a \"pic\" \\1.ppm";
+    const QString second = home_.cacheHome() + "second picture.ppm";
+    for (const QString& path : {first, second}) {
+        ASSERT_TRUE(test::WriteFile(path, "P3\n1 1\n255\n255 0 0\n"));
+    }
+    LxdeBackground lxde;
+    EXPECT_FALSE(lxde.SetPicture(first));
+
+    QProcess desktop;
+    desktop.setStandardOutputFile(QProcess::nullDevice());
+    desktop.setStandardErrorFile(QProcess::nullDevice());
+    desktop.start("pcmanfm", {"--desktop", "--profile", "LXDE"});
+    ASSERT_TRUE(desktop.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HasDesktopWindow(display_); }, 20000));
+    for (const QString& path : {first, second}) {
+        EXPECT_TRUE(lxde.SetPicture(path));
+        EXPECT_EQ(lxde.CurrentPicture(), path);
+    }
+    const QString saved = QString::fromUtf8(test::ReadFile(LxdeBackground::SettingsFile()));
+    EXPECT_EQ(LxdeBackground::SettingsValue(saved, "*", "wallpaper_mode"),
+              QStringLiteral("stretch"));
+    desktop.terminate();
+    if (!desktop.waitForFinished(5000)) {
+        desktop.kill();
+        desktop.waitForFinished();
+    }
+}
+
+TEST(LxdeSettings, ValuesReadAsPcmanfmWritesThem) {
+    const QString text = "[other]\nwallpaper=/no.jpg\n[*]\nwallpaper_mode = crop\n"
+                         "wallpaper=/a\\1 \"b\" c=d.jpg\n";
+    EXPECT_EQ(LxdeBackground::SettingsValue(text, "*", "wallpaper"),
+              QStringLiteral("/a\\1 \"b\" c=d.jpg"));
+    EXPECT_EQ(LxdeBackground::SettingsValue(text, "*", "wallpaper_mode"), QStringLiteral("crop"));
+    EXPECT_FALSE(LxdeBackground::SettingsValue(text, "*", "desktop_bg"));
 }
 
 TEST(X11NoDisplay, ClosedDisplayHasNoDesktopWindow) {

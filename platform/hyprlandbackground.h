@@ -1,0 +1,31 @@
+#pragma once
+
+// Hyprland: hyprpaper through "hyprctl hyprpaper". The picture is preloaded,
+// set on every monitor that "hyprctl -j monitors" lists and as the fallback
+// for monitors that come later ("wallpaper <monitor>,<path>", "wallpaper
+// ,<path>"), then pictures no longer shown are unloaded. hyprpaper's answer
+// to "listactive" ("<monitor> = <path>" lines) is read back. When hyprpaper
+// does not answer (not running), a background client is used as on the other
+// compositors without a background of their own (SwaybgBackground).
+
+#include "platform/desktopbackground.h"
+#include "platform/swaybgbackground.h"
+
+namespace zarvelo::platform {
+
+class HyprlandBackground final : public DesktopBackground {
+public:
+    [[nodiscard]] QString Name() const override { return QStringLiteral("Hyprland"); }
+    [[nodiscard]] bool SetPicture(const QString& path) override;
+    [[nodiscard]] QString CurrentPicture() override;
+
+    // The pictures of listactive's answer by monitor; an empty monitor name
+    // is the fallback. nullopt when the text is not such an answer.
+    [[nodiscard]] static std::optional<QList<std::pair<QString, QString>>>
+    ParseListActive(const QByteArray& answer);
+
+private:
+    SwaybgBackground client_;
+};
+
+} // namespace zarvelo::platform

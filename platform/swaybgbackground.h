@@ -1,0 +1,56 @@
+#pragma once
+
+// Wayland compositors that draw no background of their own (river, labwc,
+// wayfire, niri, and Hyprland without hyprpaper): a background client shows
+// the picture on every output, stretched. swaybg is used ("swaybg -o * -i
+// <path> -m stretch"), or wbg ("wbg <path>") when swaybg is not installed.
+//
+// The client must outlive the viewer for the picture to stay, so it is
+// started detached (in a session of its own) and recorded in a file of the
+// runtime folder: its pid, the program and the picture. The next apply
+// starts the new client first and then ends the recorded one, so the desktop
+// is never bare; a process is only signalled when /proc still shows the
+// recorded program (comm) running with the recorded picture among its
+// arguments, so a pid reused by another program, or a client someone else
+// started, is never touched.
+//
+// A client that cannot reach the compositor ends at once: SetPicture waits
+// briefly (up to settleMs) and answers false when the new client has ended,
+// leaving the previous one in place. CurrentPicture answers the recorded
+// picture while its client still runs.
+
+#include "platform/desktopbackground.h"
+
+#include <optional>
+
+namespace zarvelo::platform {
+
+class SwaybgBackground final : public DesktopBackground {
+public:
+    // recordFile empty: "<runtime folder>/background-client".
+    explicit SwaybgBackground(QString recordFile = QString(), int settleMs = 400);
+
+    [[nodiscard]] QString Name() const override { return QStringLiteral("swaybg"); }
+    [[nodiscard]] bool SetPicture(const QString& path) override;
+    [[nodiscard]] QString CurrentPicture() override;
+
+    // The client that the record names, when it still runs as recorded.
+    struct Client {
+        qint64 pid = 0;
+        QString program;
+        QString picture;
+    };
+    [[nodiscard]] std::optional<Client> RecordedClient() const;
+
+    // The program and its arguments for path: swaybg when it is on PATH, else
+    // wbg; nullopt when neither is.
+    [[nodiscard]] static std::optional<QStringList> ClientCommand(const QString& path);
+
+private:
+    [[nodiscard]] QString RecordFile() const;
+
+    QString recordFile_;
+    int settleMs_;
+};
+
+} // namespace zarvelo::platform

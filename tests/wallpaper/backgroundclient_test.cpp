@@ -1,0 +1,288 @@
+// The background client of the Wayland compositors without a background of
+// their own: the real swaybg against a headless sway, and wbg (which Debian
+// does not package) through a stand-in that stays running as wbg does.
+
+#include "platform/hyprlandbackground.h"
+#include "platform/swaybgbackground.h"
+#include "standins.h"
+#include "tests/support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace zarvelo::platform {
+namespace {
+
+using test::StandIns;
+using test::TempHome;
+
+// Whether pid is a live process (a zombie is not).
+bool Alive(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(") ") + 2, 1) != "Z";
+}
+
+QStringList Cmdline(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList args;
+    for (const QByteArray& arg : file.readAll().split('\0')) {
+        args << QString::fromUtf8(arg);
+    }
+    args.removeLast();
+    return args;
+}
+
+// Ends the client a backend recorded, at the end of a test.
+void EndRecorded(const SwaybgBackground& backend) {
+    if (const auto client = backend.RecordedClient()) {
+        ::kill(static_cast<pid_t>(client->pid), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(client->pid); }, 10000));
+    }
+}
+
+// --- wbg through a stand-in --------------------------------------------------
+
+// As wbg: shows the picture until it is ended; with $STATE/fail it cannot
+// reach a compositor and ends at once.
+const char* const kWbgStandIn = R"sh([ -f "$STATE/fail" ] && exit 1
+[ $# -eq 1 ] && [ -f "$1" ] || exit 2
+trap 'exit 0' TERM
+while :; do sleep 0.1; done)sh";
+
+class WbgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tools_.Add(QStringLiteral("wbg"), QString::fromUtf8(kWbgStandIn));
+        // Only the stand-ins: swaybg of the system is not found.
+        oldPath_ = qgetenv("PATH");
+        qputenv("PATH", QFileInfo(QStandardPaths::findExecutable("wbg")).path().toUtf8());
+        for (const char* name : {"a 'x'.jpg", "b \"y\".jpg"}) {
+            const QString path = home_.cacheHome() + QString::fromUtf8(name);
+            ASSERT_TRUE(test::WriteFile(path, "picture"));
+            pictures_ << path;
+        }
+    }
+    void TearDown() override { qputenv("PATH", oldPath_); }
+
+    TempHome home_;
+    StandIns tools_;
+    QByteArray oldPath_;
+    QStringList pictures_;
+};
+
+TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
+    ASSERT_EQ(SwaybgBackground::ClientCommand(pictures_[0]), (QStringList{"wbg", pictures_[0]}));
+    SwaybgBackground backend;
+    ASSERT_TRUE(backend.SetPicture(pictures_[0]));
+    const auto first = backend.RecordedClient();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->program, QStringLiteral("wbg"));
+    EXPECT_EQ(backend.CurrentPicture(), pictures_[0]);
+    // A new session of its own: it outlives the viewer's session.
+    EXPECT_NE(::getsid(static_cast<pid_t>(first->pid)), ::getsid(0));
+
+    // The new client first, then the old one ends.
+    ASSERT_TRUE(backend.SetPicture(pictures_[1]));
+    const auto second = backend.RecordedClient();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->pid, first->pid);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(first->pid); }, 10000));
+    EXPECT_EQ(SwaybgBackground().CurrentPicture(), pictures_[1]);
+
+    // A client that cannot reach the compositor ends at once: not success,
+    // and the one shown stays.
+    // (A long settle time: the failure shows as soon as the client ends,
+    // however slowly a loaded machine starts it.)
+    test::WriteFile(tools_.StateDir() + "/fail", "");
+    EXPECT_FALSE(SwaybgBackground(QString(), 30000).SetPicture(pictures_[0]));
+    EXPECT_TRUE(Alive(second->pid));
+    EXPECT_EQ(backend.CurrentPicture(), pictures_[1]);
+    EXPECT_EQ(tools_.Calls(),
+              (QStringList{"wbg [" + pictures_[0] + "]", "wbg [" + pictures_[1] + "]",
+                           "wbg [" + pictures_[0] + "]"}));
+    EndRecorded(backend);
+    EXPECT_TRUE(backend.CurrentPicture().isEmpty());
+}
+
+TEST_F(WbgTest, ARecordThatNamesAnotherProcessIsNotSignalled) {
+    // Another program under the recorded pid, and a wbg the viewer did not
+    // start (another picture) under it: neither is the recorded client.
+    QProcess other;
+    other.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("30")});
+    ASSERT_TRUE(other.waitForStarted());
+    QProcess foreign;
+    foreign.start(QStandardPaths::findExecutable("wbg"), {pictures_[1]});
+    ASSERT_TRUE(foreign.waitForStarted());
+    const QString record = home_.runtimeDir() + "zarvelo/background-client";
+    for (const auto& [pid, program] :
+         {std::pair{other.processId(), "wbg"}, std::pair{foreign.processId(), "wbg"}}) {
+        ASSERT_TRUE(test::WriteFile(record, QStringLiteral(R"({"pid":%1,"program":"%2",)"
+                                                           R"("picture":"%3"})")
+                                                .arg(pid)
+                                                .arg(QLatin1String(program), pictures_[0])
+                                                .toUtf8()));
+        SwaybgBackground backend;
+        EXPECT_FALSE(backend.RecordedClient());
+        ASSERT_TRUE(backend.SetPicture(pictures_[0]));
+        EndRecorded(backend);
+    }
+    EXPECT_EQ(other.state(), QProcess::Running);
+    EXPECT_EQ(foreign.state(), QProcess::Running);
+    other.kill();
+    foreign.terminate();
+    other.waitForFinished();
+    foreign.waitForFinished();
+}
+
+TEST_F(WbgTest, HyprlandWithoutHyprpaperUsesTheClient) {
+    tools_.Add(QStringLiteral("hyprctl"), QStringLiteral("echo \"Couldn't connect\"; exit 3"));
+    HyprlandBackground hyprland;
+    ASSERT_TRUE(hyprland.SetPicture(pictures_[0]));
+    EXPECT_EQ(hyprland.CurrentPicture(), pictures_[0]);
+    EXPECT_EQ(tools_.Calls().first(), "hyprctl [hyprpaper] [preload] [" + pictures_[0] + "]");
+    EXPECT_TRUE(tools_.Calls().contains("wbg [" + pictures_[0] + "]"));
+    EndRecorded(SwaybgBackground());
+}
+
+// --- the real swaybg on a headless sway --------------------------------------
+
+// sway with the headless backend and one output. sway refuses to run as
+// root, so under root it runs as nobody, in a runtime folder of nobody's that
+// root may still enter.
+class HeadlessSway {
+public:
+    HeadlessSway() {
+        if (QStandardPaths::findExecutable("sway").isEmpty()) {
+            return;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("DISPLAY");
+        env.remove("SWAYSOCK");
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        env.insert("HOME", dir_.path());
+        env.insert("WLR_BACKENDS", "headless");
+        env.insert("WLR_HEADLESS_OUTPUTS", "1");
+        env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
+        env.insert("WLR_RENDERER", "pixman");
+        QStringList command{"sway", "-c", "/dev/null"};
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (nobody == nullptr ||
+                ::chown(dir_.path().toUtf8().constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
+                return;
+            }
+            command =
+                QStringList{"setpriv", QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
+                            QStringLiteral("--regid=%1").arg(nobody->pw_gid), "--clear-groups"} +
+                command;
+        }
+        sway_.setProcessEnvironment(env);
+        sway_.setStandardOutputFile(QProcess::nullDevice());
+        sway_.setStandardErrorFile(QProcess::nullDevice());
+        sway_.start(command.first(), command.mid(1));
+        (void)QTest::qWaitFor(
+            [&] {
+                const QStringList sockets =
+                    QDir(dir_.path()).entryList({"wayland-*"}, QDir::System);
+                for (const QString& name : sockets) {
+                    if (!name.endsWith(".lock")) {
+                        socket_ = dir_.path() + '/' + name;
+                    }
+                }
+                return !socket_.isEmpty() || sway_.state() == QProcess::NotRunning;
+            },
+            15000);
+    }
+    ~HeadlessSway() {
+        sway_.terminate();
+        if (!sway_.waitForFinished(5000)) {
+            sway_.kill();
+            sway_.waitForFinished();
+        }
+    }
+    HeadlessSway(const HeadlessSway&) = delete;
+    HeadlessSway& operator=(const HeadlessSway&) = delete;
+
+    // The compositor's socket, absolute (usable as WAYLAND_DISPLAY); empty
+    // when sway is missing or did not start.
+    [[nodiscard]] QString socket() const { return socket_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess sway_;
+    QString socket_;
+};
+
+class SwaybgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("swaybg").isEmpty() || sway_.socket().isEmpty()) {
+            GTEST_SKIP() << "needs sway and swaybg (scripts/install-deps.sh)";
+        }
+        oldDisplay_ = qgetenv("WAYLAND_DISPLAY");
+        qputenv("WAYLAND_DISPLAY", sway_.socket().toUtf8());
+        for (const char* name : {"a 'x'.png", "b \"y\".ppm"}) {
+            const QString path = home_.cacheHome() + QString::fromUtf8(name);
+            ASSERT_TRUE(test::WriteFile(path, "P3 1 1 255 200 0 0\n"));
+            pictures_ << path;
+        }
+    }
+    void TearDown() override { qputenv("WAYLAND_DISPLAY", oldDisplay_); }
+
+    TempHome home_;
+    HeadlessSway sway_;
+    QByteArray oldDisplay_;
+    QStringList pictures_;
+};
+
+TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
+    QProcess foreign; // a swaybg the viewer did not start
+    foreign.start(QStringLiteral("swaybg"), {"-i", pictures_[1], "-m", "fill"});
+    ASSERT_TRUE(foreign.waitForStarted());
+
+    SwaybgBackground backend;
+    ASSERT_TRUE(backend.SetPicture(pictures_[0]));
+    const auto first = backend.RecordedClient();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Cmdline(first->pid), (QStringList{QStandardPaths::findExecutable("swaybg"), "-o", "*",
+                                                "-i", pictures_[0], "-m", "stretch"}));
+    ASSERT_TRUE(backend.SetPicture(pictures_[1]));
+    const auto second = backend.RecordedClient();
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Alive(first->pid); }, 10000));
+    EXPECT_TRUE(Alive(second->pid));
+    EXPECT_EQ(backend.CurrentPicture(), pictures_[1]);
+    EXPECT_EQ(foreign.state(), QProcess::Running);
+
+    // Without a compositor swaybg ends at once: not success, the shown one
+    // stays.
+    qputenv("WAYLAND_DISPLAY", QByteArray(home_.runtimeDir().toUtf8() + "no-such-display"));
+    EXPECT_FALSE(SwaybgBackground(QString(), 30000).SetPicture(pictures_[0]));
+    EXPECT_TRUE(Alive(second->pid));
+    EXPECT_EQ(backend.CurrentPicture(), pictures_[1]);
+
+    EndRecorded(backend);
+    foreign.terminate();
+    foreign.waitForFinished();
+}
+
+} // namespace
+} // namespace zarvelo::platform
