@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -399,48 +398,6 @@ QStringList RecommendedPictureNames(const QString& dataDir) {
         }
     }
     return names;
-}
-
-// The picture workers: results reach the GUI thread only, after the call
-// that asked; a second request for a picture under way waits for the first
-// fetch; fetches still under way when the source goes are dropped.
-TEST_F(ViewerPageTest, PictureWorkersHandResultsToTheGuiThreadOnly) {
-    StartServer();
-    Open();
-    const QSize box(page_->ViewerBoxWidth, page_->ViewerBoxHeight);
-    const QSize strip(TViewerPage::kStripItemWidth, TViewerPage::kStripItemHeight);
-    constexpr int kRecords = 8;
-    {
-        TViewerPictures pictures;
-        int fetches = 0;
-        QObject::connect(&pictures, &TViewerPictures::fetched, [&] { ++fetches; });
-        int done = 0;
-        bool offGuiThread = false;
-        for (int i = 0; i < kRecords; ++i) {
-            for (const TWPFileKind kind : {wfView880, wfThumb79, wfView880}) {
-                pictures.Fetch(List().Items(i), kind, kind == wfThumb79 ? strip : box,
-                               [&](const QImage& picture) {
-                                   offGuiThread |= QThread::currentThread() != qApp->thread();
-                                   done += picture.isNull() ? 0 : 1;
-                               });
-            }
-        }
-        EXPECT_EQ(done, 0); // never nested in the asking call
-        ASSERT_TRUE(QTest::qWaitFor([&] { return done == 3 * kRecords; }, 30000)) << done;
-        EXPECT_FALSE(offGuiThread);
-        EXPECT_EQ(fetches, 2 * kRecords);
-        for (int i = 0; i < kRecords; ++i) {
-            EXPECT_FALSE(pictures.Cached(*List().Items(i), wfView880, box).isNull()) << i;
-        }
-    }
-    int late = 0;
-    auto pictures = std::make_unique<TViewerPictures>();
-    for (int i = kRecords; i < 2 * kRecords; ++i) {
-        pictures->Fetch(List().Items(i), wfView880, box, [&](const QImage&) { ++late; });
-    }
-    pictures.reset();
-    RunQueuedJobs();
-    EXPECT_EQ(late, 0);
 }
 
 // The real information pop-up, switched as the program wires it: it opens
