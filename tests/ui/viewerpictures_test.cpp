@@ -1,17 +1,17 @@
-// The viewer page's picture workers against the reference catalogue server
-// on loopback: fetched and fitted on the pool, handed to the GUI thread only,
-// and dropped when the source goes while they are under way. Runs under the
-// thread sanitizer too.
+// The viewer page's picture workers against a catalogue-server process (so
+// that only our own code runs under the thread sanitizer): fetched and fitted
+// on the pool, handed to the GUI thread only, and dropped when the source
+// goes while they are under way.
 
-#include "catalogue/catalogueurls.h"
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
 #include "settings/paths.h"
-#include "tests/tools/servertestsupport.h"
 #include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/viewerpictures.h"
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -27,30 +27,35 @@ class ViewerPicturesTest : public test::ViewerHomeTest {
 protected:
     void TearDown() override {
         list_.reset();
+        server_.kill();
+        server_.waitForFinished();
         ViewerHomeTest::TearDown();
-        server_.reset();
     }
-    // Starts the server and loads the first page of its recommended list.
-    void Start(server::ServerOptions o = {}) {
-        o.dataDir = home_.root() + QStringLiteral("server");
-        server_ = test::StartServer(o);
-        ASSERT_NE(server_, nullptr);
-        platform::IniFile config(ConfigFile());
-        for (const char* key : {"Catalogue", "Config", "Stats"}) {
-            ASSERT_TRUE(config.writeString(QStringLiteral("Servers"), QLatin1String(key),
-                                           server_->baseUrl()));
+    // Starts the server (the viewer pictures answered slowly when asked) and
+    // loads the first page of its recommended list.
+    void Start(bool slowViewPictures = false) {
+        QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+                         home_.root() + QStringLiteral("server")};
+        if (slowViewPictures) {
+            args << QStringLiteral("--fault") << QStringLiteral("slow:/wallpapers/880_510_70/")
+                 << QStringLiteral("--slow-ms") << QStringLiteral("1500");
         }
+        server_.start(QStringLiteral(ZV_CATALOGUE_SERVER), args);
+        ASSERT_TRUE(server_.waitForStarted());
+        ASSERT_TRUE(server_.waitForReadyRead(60000));
+        const auto match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"))
+                               .match(QString::fromUtf8(server_.readLine()));
+        ASSERT_TRUE(match.hasMatch());
+        ASSERT_TRUE(platform::IniFile(ConfigFile())
+                        .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
+                                     match.captured(0)));
         list_ = std::make_unique<TWP_List>();
         list_->SetListCID(cidRecommend);
         list_->LoadList(0, 20);
         ASSERT_GE(list_->Count(), 16);
     }
-    int ViewRequests(int index) const {
-        return server_->requestCount("GET", "/wallpapers/880_510_70/" +
-                                                GetUrlTail(*list_->Items(index)).toStdString());
-    }
 
-    std::unique_ptr<server::CatalogueServer> server_;
+    QProcess server_;
     std::unique_ptr<TWP_List> list_;
 };
 
@@ -80,33 +85,25 @@ TEST_F(ViewerPicturesTest, ResultsReachTheGuiThreadOnly) {
     EXPECT_EQ(fetches, 2 * kRecords);
     for (int i = 0; i < kRecords; ++i) {
         EXPECT_EQ(pictures.Cached(*list_->Items(i), wfView880, kBox).size(), kBox) << i;
-        EXPECT_EQ(ViewRequests(i), 1) << i;
     }
 }
 
 // Fetches under way when the picture source is destroyed: it waits for the
 // workers, and no result is delivered afterwards.
 TEST_F(ViewerPicturesTest, ResultsOfADestroyedSourceAreDropped) {
-    server::ServerOptions o;
-    o.slowMs = 300;
-    o.faults.push_back({server::FaultRule::Kind::Slow, "/wallpapers/880_510_70/"});
-    Start(o);
-    constexpr int kRecords = 4;
+    Start(/*slowViewPictures=*/true);
+    constexpr int kSlow = 3;
     int late = 0;
+    bool thumb = false;
     auto pictures = std::make_unique<TViewerPictures>();
-    for (int i = 0; i < kRecords; ++i) {
+    for (int i = 0; i < kSlow; ++i) {
         pictures->Fetch(list_->Items(i), wfView880, kBox, [&](const QImage&) { ++late; });
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (int i = 0; i < kRecords; ++i) {
-                if (ViewRequests(i) == 0) {
-                    return false;
-                }
-            }
-            return true;
-        },
-        60000));
+    // A strip picture on the last free worker: once it is there, the slow
+    // fetches are well under way.
+    pictures->Fetch(list_->Items(kSlow), wfThumb79, kStrip, [&](const QImage&) { thumb = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumb; }, 60000));
+    ASSERT_EQ(late, 0);
     pictures.reset();
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
