@@ -6,13 +6,17 @@
 //
 //   viewer_bench [--latency MS] [steps]       (default 25 ms, 8 steps)
 //   viewer_bench --screenshots FOLDER          (the page with a wallpaper and
-//                                               its strip; the interval menu)
+//                                               its strip, without and with
+//                                               the information pop-up; the
+//                                               interval menu)
 
+#include "app/popuplinks.h"
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "tools/catalogue-server/catalogueserver.h"
+#include "ui/frminfohint.h"
 #include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/viewerpage.h"
@@ -208,8 +212,12 @@ int Screenshots(const QString& folder) {
         return 1;
     }
     QDir().mkpath(folder);
+    // The pop-ups as the program wires them at start-up.
+    auto popUps = std::make_unique<TWindowPopUps>(*s.window);
+    auto* infoHint = s.window->findChild<TFrm_ZIR_InfoHint*>();
     TViewerPage& page = *s.window->ViewerPage();
-    // A wallpaper with related links, so the information button shows.
+    // A wallpaper with related links: the information button shows and the
+    // information pop-up opens beside it.
     int index = 0;
     for (int i = 0; i < s.List().Count(); ++i) {
         if (!s.List().Items(i)->rdata.isEmpty() && s.List().Items(i)->rtag.isEmpty()) {
@@ -226,9 +234,22 @@ int Screenshots(const QString& folder) {
         for (const QImage& t : page.ViewerThumbs) {
             thumbs += t.isNull() ? 0 : 1;
         }
-        return shown && thumbs == TViewerPage::kStripSlots;
+        return shown && thumbs == TViewerPage::kStripSlots && infoHint != nullptr &&
+               infoHint->isVisible();
     });
-    s.window->grab().save(folder + QStringLiteral("/viewer-page.png"));
+    const QImage viewer = s.window->grab().toImage();
+    viewer.save(folder + QStringLiteral("/viewer-page.png"));
+    // The pop-up is a window of its own: drawn over the main window where it
+    // stands on the screen, through its shape.
+    QImage withInfo = viewer;
+    QPainter info(&withInfo);
+    const QPoint infoAt = s.window->mapFromGlobal(infoHint->pos());
+    if (!infoHint->mask().isEmpty()) {
+        info.setClipRegion(infoHint->mask().translated(infoAt));
+    }
+    info.drawPixmap(infoAt, infoHint->grab());
+    info.end();
+    withInfo.save(folder + QStringLiteral("/viewer-info.png"));
     page.DDBtn_ReturnClick();
     // The interval menu open above its button.
     s.window->DDChk_AutoChange->PerformClick();
@@ -240,6 +261,7 @@ int Screenshots(const QString& folder) {
     p.drawPixmap(at, s.window->DDPM_AutoTime->grab());
     p.end();
     shot.save(folder + QStringLiteral("/interval-menu.png"));
+    popUps.reset();
     s.window.reset();
     FreeSettings();
     return 0;

@@ -1,6 +1,7 @@
 #include "wallpaper/fitbitmap.h"
 
 #include <QImageReader>
+#include <QPainter>
 
 namespace zarvelo {
 
@@ -13,6 +14,23 @@ QImage CropToBox(const QImage& image, int W, int H, bool crop) {
         return image;
     }
     return image.copy(0, 0, width, height);
+}
+
+// Draws image stretched to rect, keeping only its top-left part within box,
+// with bilinear filtering (sound down to half the size).
+QImage ScaleInto(const QImage& image, QSize rect, QSize box) {
+    const bool alpha = image.hasAlphaChannel();
+    QImage result(rect.boundedTo(box),
+                  alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (alpha) {
+        result.fill(Qt::transparent);
+    }
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRect(QPoint(0, 0), rect), image);
+    painter.end();
+    return result;
 }
 } // namespace
 
@@ -54,27 +72,45 @@ void FitBitmap(QImage& bitmap, int W, int H, bool crop) {
 bool LoadPicFit(QImage& png, int W, int H, const QString& file) {
     QImageReader reader(file);
     const QSize size = reader.size();
-    bool reduced = false;
-    if (size.isValid() && W > 0 && H > 0) {
-        const QSize rect = FitRect(size, QSize(W, H));
-        // Decoding straight at the fitted size lets JPEG skip most of its work;
-        // the picture then only needs the crop step.
-        if (!rect.isEmpty() && rect.width() * 2 <= size.width() &&
-            rect.height() * 2 <= size.height()) {
+    const QSize rect = size.isValid() && W > 0 && H > 0 ? FitRect(size, QSize(W, H)) : QSize();
+    if (!rect.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // JPEG decodes at 1/2, 1/4 or 1/8 in the DCT domain, skipping most
+        // of its work. Asked for exactly that size the reader scales no
+        // further; the largest reduction still at least as large as the
+        // fitted rectangle is taken.
+        int reduction = 1;
+        while (reduction < 8) {
+            const int next = reduction * 2;
+            if (size.width() % next != 0 || size.height() % next != 0 ||
+                size.width() / next < rect.width() || size.height() / next < rect.height()) {
+                break;
+            }
+            reduction = next;
+        }
+        if (reduction > 1) {
+            reader.setScaledSize(size / reduction);
+        } else if (rect.width() * 2 <= size.width() && rect.height() * 2 <= size.height()) {
+            // No exact reduction (odd sizes): the reader reduces and scales.
             reader.setScaledSize(rect);
-            reduced = true;
         }
     }
     QImage image = reader.read();
     if (image.isNull()) {
         return false;
     }
-    if (reduced) {
+    if (!rect.isEmpty() && image.size() == rect) {
         image = CropToBox(image, W, H, true);
+    } else if (!rect.isEmpty() && image.width() <= rect.width() * 2 &&
+               image.height() <= rect.height() * 2 && image.width() >= rect.width() &&
+               image.height() >= rect.height()) {
+        // At most halving what is left: bilinear filtering draws straight
+        // into the cropped result, without an intermediate picture.
+        image = ScaleInto(image, rect, QSize(W, H));
     } else {
         FitBitmap(image, W, H, true);
     }
-    png = image.convertToFormat(QImage::Format_ARGB32);
+    image.convertTo(QImage::Format_ARGB32);
+    png = std::move(image);
     return true;
 }
 

@@ -23,9 +23,10 @@ namespace zarvelo {
 void FitBitmap(QImage& bitmap, int W, int H, bool crop);
 
 // Loads a picture file of any readable format fitted into W × H with crop, as
-// an image with an alpha channel. Pictures much larger than the box are
-// decoded at the reduced size directly. False (png untouched) when the file
-// cannot be read.
+// an image with an alpha channel. A JPEG at least twice the fitted size is
+// decoded at 1/2, 1/4 or 1/8 of its size, and the rest of the way is drawn
+// with filtering straight into the result. False (png untouched) when the
+// file cannot be read.
 [[nodiscard]] bool LoadPicFit(QImage& png, int W, int H, const QString& file);
 
 } // namespace zarvelo

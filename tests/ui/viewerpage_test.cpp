@@ -14,6 +14,7 @@
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
 #include "tests/ui/viewerhometest.h"
+#include "ui/frminfohint.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "wallpaper/wallpaperevents.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -396,6 +398,35 @@ QStringList RecommendedPictureNames(const QString& dataDir) {
         }
     }
     return names;
+}
+
+// The real information pop-up, switched as the program wires it: it opens
+// with a wallpaper that has links and goes when the window starts to move.
+TEST_F(ViewerPageTest, InformationPopupHidesWhenTheWindowMoves) {
+    StartServer();
+    Open();
+    QPointer<TFrm_ZIR_InfoHint> hint = new TFrm_ZIR_InfoHint(window_.get());
+    page_->InfoPopup = [this, hint](bool show, TDDUIButton& info, const TWP_UnitPtr& record) {
+        ShowInfoPopup(show, info, hint, record, window_.get());
+    };
+    const int linked = RecordWithLinks(true);
+    ASSERT_GE(linked, 0);
+    window_->OpenViewerPage(List().Items(linked));
+    ASSERT_TRUE(WaitPicture(linked));
+    ASSERT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->WP(), List().Items(linked));
+    EXPECT_TRUE(page_->DDBtn_Info->Selected());
+
+    const QPoint from = window_->pos();
+    window_->move(from + QPoint(40, 30));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->pos() != from; }, 5000));
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_FALSE(page_->DDBtn_Info->Selected());
+    // Opened again by its button, it stays while the window stands still.
+    test::Click(page_->DDBtn_Info);
+    EXPECT_TRUE(hint->isVisible());
+    RunQueuedJobs();
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(ViewerPageTest, ALatePictureNeverCoversTheNewerWallpaper) {

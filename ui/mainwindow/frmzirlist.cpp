@@ -651,6 +651,16 @@ void TFrm_ZIR_List::changeEvent(QEvent* event) {
     }
 }
 
+void TFrm_ZIR_List::moveEvent(QMoveEvent* event) {
+    // The information pop-up stands on the screen beside the viewer page's
+    // info button: it goes as soon as the window starts to move instead of
+    // staying behind.
+    if (FViewerPage != nullptr) {
+        FViewerPage->ShowInfoPopup(false);
+    }
+    QWidget::moveEvent(event);
+}
+
 void TFrm_ZIR_List::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted()) {

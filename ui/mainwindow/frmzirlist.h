@@ -17,6 +17,8 @@
 // The category list is fetched on a worker; when it could not be fetched it is
 // fetched again at the next list start, and the bar is built when it arrives.
 //
+// When the window moves, the viewer page's information pop-up is switched off.
+//
 // The suite's messages reach the window through FavouriteChanged,
 // HistoryChanged and SettingsChanged (app/ binds them to the suite window).
 //
@@ -203,6 +205,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

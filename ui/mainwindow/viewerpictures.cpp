@@ -1,5 +1,6 @@
 #include "ui/mainwindow/viewerpictures.h"
 
+#include "net/http.h"
 #include "wallpaper/fitbitmap.h"
 
 #include <QMetaObject>
@@ -78,6 +79,10 @@ void TViewerPictures::Fetch(const TWP_UnitPtr& record, TWPFileKind kind, QSize b
         waiters.push_back(std::move(done));
     }
     FPool.start([this, record, kind, box, key] {
+        // A worker keeps its connection to the server between fetches: a
+        // step to a picture not fetched ahead then costs one round trip,
+        // not a connection set-up as well.
+        HttpKeepConnections(true);
         QImage picture;
         QString file;
         if (GetWPFile(*record, file, kind) &&

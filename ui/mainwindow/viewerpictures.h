@@ -2,7 +2,8 @@
 
 // The viewer page's picture source: obtains a picture variant of a record
 // (GetWPFile) and fits it into a box (LoadPicFit) on a worker of its own
-// pool, and hands the fitted picture to the GUI thread.
+// pool, and hands the fitted picture to the GUI thread. Each worker keeps
+// its connection to the server open between its fetches.
 //
 // Fitted viewer pictures (wfView880) and strip pictures (wfThumb79) are kept
 // in a small cache costed by size, so a step to a prefetched neighbour shows
