@@ -161,7 +161,7 @@ void WindowE2ETest::StartServer(server::ServerOptions options) {
     }
 }
 
-void WindowE2ETest::Open() {
+void WindowE2ETest::Open(GuiGaps* gaps) {
     window_ = std::make_unique<MainWindow>();
     ASSERT_TRUE(window_->registered());
     window_->ShowMessage = [](const QString&, bool) {};
@@ -170,6 +170,9 @@ void WindowE2ETest::Open() {
                          listsShown_ += catalogue && cid == cidRecommend ? 1 : 0;
                      });
     window_->show();
+    if (gaps != nullptr) {
+        gaps->start();
+    }
     page_ = window_->ViewerPage();
     ASSERT_NE(page_, nullptr);
     page_->InfoPopup = [](bool, TDDUIButton&, const TWP_UnitPtr&) {};

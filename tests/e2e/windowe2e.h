@@ -93,8 +93,8 @@ protected:
     // it.
     void StartServer(server::ServerOptions options = {});
     // Opens the window and waits until the recommended list has been shown
-    // (loaded or failed).
-    void Open();
+    // (loaded or failed); gaps, when given, start once the window is built.
+    void Open(GuiGaps* gaps = nullptr);
     [[nodiscard]] TWP_List& List() const;
     // The first record of the list on show without an album tag.
     [[nodiscard]] TWP_UnitPtr PlainRecord(int from = 0) const;
@@ -103,7 +103,7 @@ protected:
     // Waits until the page showed this kind of picture of the record at index.
     bool WaitPicture(int index, int kind);
     [[nodiscard]] bool Shown(int index, int kind) const;
-    // The picture URI the desktop's settings hold.
+    // The picture URI the desktop's settings hold (runs gsettings: blocks).
     [[nodiscard]] static QString DesktopPicture();
     [[nodiscard]] static QString CurWP();
 
