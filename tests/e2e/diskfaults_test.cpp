@@ -149,6 +149,10 @@ protected:
 
 enum class Place { DataFolder, PictureCache };
 
+void PrintTo(Place place, std::ostream* os) {
+    *os << (place == Place::DataFolder ? "data folder" : "picture cache");
+}
+
 class ReadOnlyTest : public DiskFaultTest, public ::testing::WithParamInterface<Place> {};
 
 TEST_P(ReadOnlyTest, NothingLostAndTheDesktopKeptOnFailure) {

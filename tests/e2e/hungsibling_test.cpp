@@ -26,10 +26,8 @@ class HungSiblingTest : public WindowE2ETest {};
 
 TEST_F(HungSiblingTest, WindowKeepsAnsweringAndNoticesArriveInOrderOnceItAnswers) {
     StartServer();
-    const QString log = home_.root() + QStringLiteral("srv.log");
-    FakeSuiteWindow service(FakeSuiteWindow::Options{QStringLiteral("TFrm_ZIR_Srv"),
-                                                     QStringLiteral("Zarvelo"), log, QString()});
-    ASSERT_TRUE(service.start());
+    const QString log = ServiceLog();
+    FakeSuiteWindow& service = *service_;
     Open();
     ASSERT_GT(List().Count(), 2);
     const TWP_UnitPtr record = PlainRecord();

@@ -5,6 +5,7 @@
 #include "platform/inifile.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "tests/support/fakesuitewindow.h"
 #include "tests/tools/servertestsupport.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace zarvelo::test {
@@ -54,15 +56,24 @@ StderrCapture::StderrCapture() {
     ::dup2(fds[1], STDERR_FILENO);
     ::close(fds[1]);
     readEnd_ = fds[0];
+    // Programs started meanwhile inherit the write end and may keep it open:
+    // the reader stops when told, not at the end of the pipe.
     reader_ = std::thread([this] {
         char buffer[4096];
         for (;;) {
-            const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
-            if (n <= 0) {
+            pollfd p{readEnd_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 20);
+            if (ready > 0 && (p.revents & POLLIN) != 0) {
+                const ssize_t n = ::read(readEnd_, buffer, sizeof buffer);
+                if (n > 0) {
+                    const std::lock_guard lock(mutex_);
+                    text_.append(buffer, std::size_t(n));
+                    continue;
+                }
+            }
+            if (stop_.load() || (ready > 0 && (p.revents & POLLIN) == 0)) {
                 return;
             }
-            const std::lock_guard lock(mutex_);
-            text_.append(buffer, std::size_t(n));
         }
     });
 }
@@ -72,8 +83,9 @@ StderrCapture::~StderrCapture() {
         return;
     }
     std::fflush(stderr);
-    ::dup2(saved_, STDERR_FILENO); // closes the pipe's last write end
+    ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
+    stop_ = true;
     reader_.join();
     ::close(readEnd_);
     // What was captured goes on to the real stderr as well.
@@ -136,10 +148,16 @@ void WindowE2ETest::SetUp() {
     SetScreenSizeOverride(QSize(1920, 1080));
     qputenv("GSETTINGS_BACKEND", "keyfile");
     SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    // The service's window, so that the window never starts the real
+    // service (which would change wallpapers and settings on its own).
+    service_ = std::make_unique<FakeSuiteWindow>(FakeSuiteWindow::Options{
+        QStringLiteral("TFrm_ZIR_Srv"), QStringLiteral("Zarvelo"), ServiceLog(), QString()});
+    ASSERT_TRUE(service_->start());
 }
 
 void WindowE2ETest::TearDown() {
     window_.reset();
+    service_.reset();
     SetDesktopBackgroundService(nullptr);
     qunsetenv("GSETTINGS_BACKEND");
     SetScreenSizeOverride(QSize());

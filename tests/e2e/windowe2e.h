@@ -6,12 +6,13 @@
 // for), the real desktop settings (GNOME through gsettings, keyfile back end)
 // and a 1920 x 1080 screen; plus what those tests look at: the longest stall
 // of the GUI thread, whether every cached file is whole, the picture the
-// desktop shows, the log.
+// desktop shows, the log. A fake service window logs what it is sent.
 //
 // Thread contract: the test's main thread (the GUI thread).
 
 #include "app/mainwindow.h"
 #include "catalogue/wpunit.h"
+#include "tests/support/fakesuitewindow.h"
 #include "tests/ui/viewerhometest.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/mainwindow/viewerpage.h"
@@ -20,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <atomic>
 
 #include <memory>
 #include <mutex>
@@ -49,12 +52,15 @@ private:
 };
 
 // The most a tick may be late for the window to count as answering: a bound
-// that proves "not frozen" against stalls of seconds, not a speed goal.
-// Sanitizer builds run several times slower.
+// that proves "not frozen", not a speed goal. It lies well below the faults
+// played (answers held for 1 s and more, a sibling hung for 3 s), so a GUI
+// thread that waits on one of them fails, and well above what a shared,
+// loaded machine's scheduling costs a ready thread. Sanitizer builds run
+// several times slower.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr qint64 kNotFrozenMs = 1000;
+inline constexpr qint64 kNotFrozenMs = 900;
 #else
-inline constexpr qint64 kNotFrozenMs = 250;
+inline constexpr qint64 kNotFrozenMs = 500;
 #endif
 
 // Collects what is written to stderr (file descriptor 2) while it lives,
@@ -72,6 +78,7 @@ private:
     int saved_ = -1;
     int readEnd_ = -1;
     std::thread reader_;
+    std::atomic<bool> stop_{false};
     mutable std::mutex mutex_;
     std::string text_;
 };
@@ -106,8 +113,11 @@ protected:
     // The picture URI the desktop's settings hold (runs gsettings: blocks).
     [[nodiscard]] static QString DesktopPicture();
     [[nodiscard]] static QString CurWP();
+    // The log of the fake service window (every message it was sent).
+    [[nodiscard]] QString ServiceLog() const { return home_.root() + QStringLiteral("srv.log"); }
 
     std::unique_ptr<server::CatalogueServer> server_;
+    std::unique_ptr<FakeSuiteWindow> service_;
     std::unique_ptr<MainWindow> window_;
     TViewerPage* page_ = nullptr;
     std::vector<std::pair<int, int>> shown_; // (index, kind) as the page showed them
