@@ -228,11 +228,16 @@ TEST_F(DiskFaultTest, FullDiskLosesNothingAndKeepsTheDesktopPicture) {
     OpenViewer(other);
     ChangeResult result{};
     std::string log;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->CategoryButtons().empty(); }, 30000));
+    const int listsBefore = listsShown_;
     {
         const FullDisk full(64);
         const StderrCapture capture;
         result = SetWallpaper();
         MoreWork();
+        // A list not seen yet: its pages cannot be kept in the web cache.
+        Click(window_->CategoryButtons().front());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return listsShown_ > listsBefore; }, 30000));
         log = capture.text();
     }
     EXPECT_NE(result, ChangeResult::Applied);
@@ -243,7 +248,8 @@ TEST_F(DiskFaultTest, FullDiskLosesNothingAndKeepsTheDesktopPicture) {
     EXPECT_EQ(ReadFile(HisFile()), hisBefore);
     EXPECT_EQ(ReadFile(ConfigFile()), configBefore);
     EXPECT_EQ(CurWP(), WallpaperKey(*record_));
-    EXPECT_EQ(BrokenPictures(PicCacheDir()), QStringList());
+    EXPECT_EQ(BrokenPictures(PicCacheDir()).join(u' ').toStdString(), "");
+    EXPECT_EQ(BrokenDocuments(WebCacheDir()).join(u' ').toStdString(), "");
     EXPECT_FALSE(window_->grab().isNull());
 }
 

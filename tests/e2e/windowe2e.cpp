@@ -1,6 +1,5 @@
 #include "tests/e2e/windowe2e.h"
 
-#include "catalogue/catalogueurls.h"
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "settings/paths.h"
@@ -183,10 +182,9 @@ void WindowE2ETest::Open(GuiGaps* gaps) {
     window_ = std::make_unique<MainWindow>();
     ASSERT_TRUE(window_->registered());
     window_->ShowMessage = [](const QString&, bool) {};
-    QObject::connect(window_.get(), &TFrm_ZIR_List::listShown,
-                     [this](bool catalogue, qint32 cid, const QString&, bool) {
-                         listsShown_ += catalogue && cid == cidRecommend ? 1 : 0;
-                     });
+    QObject::connect(
+        window_.get(), &TFrm_ZIR_List::listShown,
+        [this](bool catalogue, qint32, const QString&, bool) { listsShown_ += catalogue ? 1 : 0; });
     window_->show();
     if (gaps != nullptr) {
         gaps->start();

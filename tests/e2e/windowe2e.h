@@ -121,7 +121,7 @@ protected:
     std::unique_ptr<MainWindow> window_;
     TViewerPage* page_ = nullptr;
     std::vector<std::pair<int, int>> shown_; // (index, kind) as the page showed them
-    int listsShown_ = 0;
+    int listsShown_ = 0;                     // catalogue lists shown (loaded or failed)
 };
 
 } // namespace zarvelo::test
