@@ -1,5 +1,7 @@
 #include "imaging/pictype.h"
 
+#include "platform/savefile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -140,7 +142,7 @@ QString ConvertPicture(const QString& source, const QString& target) {
     if (!writer.canWrite() || !writer.write(result->image)) {
         return QStringLiteral("Cannot write picture \"%1\": %2").arg(target, writer.errorString());
     }
-    if (!out.commit()) {
+    if (!platform::CommitSaveFile(out)) {
         return QStringLiteral("Cannot write file \"%1\": %2").arg(target, out.errorString());
     }
     return QStringLiteral("Done");

@@ -2,6 +2,7 @@
 
 #include "net/gzip.h"
 #include "platform/debuglog.h"
+#include "platform/savefile.h"
 
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -430,7 +431,7 @@ bool HttpGetFile(const QString& url, const QString& file) {
     client.sink = &out;
     client.maxBody = kMaxPictureBytes;
     const bool sent = HttpSend(client, "GET", url);
-    if (sent && HttpIsOK(client) && !out.commit()) {
+    if (sent && HttpIsOK(client) && !platform::CommitSaveFile(out)) {
         Log(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "net/http.h"
 #include "platform/debuglog.h"
 #include "platform/filetimes.h"
+#include "platform/savefile.h"
 #include "settings/paths.h"
 
 #include <QDir>
@@ -58,7 +59,7 @@ void Store(const QString& path, const QByteArray& bytes, const QDateTime& docume
     if (documentTime.isValid() && !platform::SetFileDocumentTime(file.handle(), documentTime)) {
         Log(QStringLiteral("no document time kept for %1").arg(path));
     }
-    if (!file.commit()) {
+    if (!platform::CommitSaveFile(file)) {
         Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     }
 }

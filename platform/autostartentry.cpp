@@ -1,6 +1,7 @@
 #include "platform/autostartentry.h"
 
 #include "platform/debuglog.h"
+#include "platform/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,7 +97,8 @@ bool WriteAutostartEntry(const QString& name, const QString& displayName, const 
                              .arg(EntryValue(displayName), EntryValue(DesktopEntryExec(program)),
                                   EntryValue(program));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 ||
+        !CommitSaveFile(file)) {
         DebugLog(QStringLiteral("autostart: cannot write %1").arg(path));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "tools/catalogue-server/catalogueserver.h"
 
+#include "platform/savefile.h"
 #include "tools/catalogue-server/connectionpool.h"
 #include "tools/catalogue-server/publicaddress.h"
 #include "tools/catalogue-server/serverdocuments.h"
@@ -206,7 +207,7 @@ bool CatalogueServer::Impl::prepareDemo(QString* error) {
     }
     QSaveFile f(stampPath);
     if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(doc.dump(1))) < 0 ||
-        !f.commit()) {
+        !platform::CommitSaveFile(f)) {
         *error = QStringLiteral("cannot write %1").arg(stampPath);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "tools/catalogue-server/picturestore.h"
 
+#include "platform/savefile.h"
 #include "tools/catalogue-server/wallpaperart.h"
 
 #include <QDir>
@@ -96,7 +97,8 @@ bool SaveJpeg(const QImage& image, const QString& path, int quality) {
     QImageWriter writer(&file, "jpeg");
     writer.setQuality(quality);
     writer.setOptimizedWrite(true);
-    return writer.write(image.convertToFormat(QImage::Format_RGB32)) && file.commit();
+    return writer.write(image.convertToFormat(QImage::Format_RGB32)) &&
+           platform::CommitSaveFile(file);
 }
 
 const char* PictureMimeType(const QByteArray& head) {
