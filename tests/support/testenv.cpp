@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <chrono>
 #include <csignal>
@@ -111,6 +112,16 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString StartServerProgram(QProcess& server, const QString& program, const QStringList& args) {
+    server.start(program, args);
+    if (!server.waitForStarted() || !server.waitForReadyRead(60000)) {
+        return {};
+    }
+    const auto match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:\\d+"))
+                           .match(QString::fromUtf8(server.readLine()));
+    return match.hasMatch() ? match.captured(0) : QString();
 }
 
 } // namespace zarvelo::test

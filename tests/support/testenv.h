@@ -5,7 +5,9 @@
 // real home. The previous values come back when the fixture ends.
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,5 +49,10 @@ protected:
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // The whole file, or an empty array when it cannot be read.
 QByteArray ReadFile(const QString& path);
+
+// Starts a catalogue-server program (args should ask for port 0) and answers
+// the address it reports on its first line ("http://127.0.0.1:<port>"), or an
+// empty string when it did not start or report one.
+QString StartServerProgram(QProcess& server, const QString& program, const QStringList& args);
 
 } // namespace zarvelo::test

@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -25,20 +24,16 @@ protected:
         InitDataPaths();
         ASSERT_TRUE(QDir().mkpath(DataDir()));
         SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));
-        server_.start(QStringLiteral(ZV_CATALOGUE_SERVER),
-                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                       home_.root() + QStringLiteral("server"), QStringLiteral("--pictures"),
-                       PictureFolder(), QStringLiteral("--fault"),
-                       QStringLiteral("slow:/wallpapers/"), QStringLiteral("--slow-ms"),
-                       QStringLiteral("100")});
-        ASSERT_TRUE(server_.waitForStarted());
-        ASSERT_TRUE(server_.waitForReadyRead(60000));
-        const auto match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"))
-                               .match(QString::fromUtf8(server_.readLine()));
-        ASSERT_TRUE(match.hasMatch());
-        ASSERT_TRUE(platform::IniFile(ConfigFile())
-                        .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
-                                     match.captured(0)));
+        const QString address = test::StartServerProgram(
+            server_, QStringLiteral(ZV_CATALOGUE_SERVER),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
+             home_.root() + QStringLiteral("server"), QStringLiteral("--pictures"), PictureFolder(),
+             QStringLiteral("--fault"), QStringLiteral("slow:/wallpapers/"),
+             QStringLiteral("--slow-ms"), QStringLiteral("100")});
+        ASSERT_FALSE(address.isEmpty());
+        ASSERT_TRUE(
+            platform::IniFile(ConfigFile())
+                .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"), address));
         list_ = std::make_shared<TWP_List>();
         box_ = std::make_unique<TWP_PrevListBox>();
         box_->SetWPList(list_);

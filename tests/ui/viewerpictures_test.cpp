@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -40,15 +39,12 @@ protected:
             args << QStringLiteral("--fault") << QStringLiteral("slow:/wallpapers/880_510_70/")
                  << QStringLiteral("--slow-ms") << QStringLiteral("1500");
         }
-        server_.start(QStringLiteral(ZV_CATALOGUE_SERVER), args);
-        ASSERT_TRUE(server_.waitForStarted());
-        ASSERT_TRUE(server_.waitForReadyRead(60000));
-        const auto match = QRegularExpression(QStringLiteral("http://127\\.0\\.0\\.1:(\\d+)"))
-                               .match(QString::fromUtf8(server_.readLine()));
-        ASSERT_TRUE(match.hasMatch());
-        ASSERT_TRUE(platform::IniFile(ConfigFile())
-                        .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
-                                     match.captured(0)));
+        const QString address =
+            test::StartServerProgram(server_, QStringLiteral(ZV_CATALOGUE_SERVER), args);
+        ASSERT_FALSE(address.isEmpty());
+        ASSERT_TRUE(
+            platform::IniFile(ConfigFile())
+                .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"), address));
         list_ = std::make_unique<TWP_List>();
         list_->SetListCID(cidRecommend);
         list_->LoadList(0, 20);
