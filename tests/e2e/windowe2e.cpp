@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include <functional>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -97,43 +99,44 @@ std::string StderrCapture::text() const {
     return text_;
 }
 
-QStringList BrokenPictures(const QString& folder) {
-    QStringList broken;
+namespace {
+
+// The files under folder (relative paths) whose bytes fail the check.
+QStringList FilesFailing(const QString& folder, const std::function<bool(const QByteArray&)>& ok) {
+    QStringList failing;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const bool jpeg = bytes.startsWith("\xFF\xD8");
-        const bool png = bytes.startsWith("\x89PNG");
-        const bool whole = !QImage::fromData(bytes).isNull() &&
-                           (!jpeg || bytes.endsWith("\xFF\xD9")) &&
-                           (!png || bytes.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)));
-        if (!whole) {
-            broken << QDir(folder).relativeFilePath(path);
+        if (!ok(bytes)) {
+            failing << QDir(folder).relativeFilePath(path);
         }
     }
-    return broken;
+    return failing;
+}
+
+} // namespace
+
+QStringList BrokenPictures(const QString& folder) {
+    return FilesFailing(folder, [](const QByteArray& bytes) {
+        const bool jpeg = bytes.startsWith("\xFF\xD8");
+        const bool png = bytes.startsWith("\x89PNG");
+        return !QImage::fromData(bytes).isNull() && (!jpeg || bytes.endsWith("\xFF\xD9")) &&
+               (!png || bytes.endsWith(QByteArray("IEND\xAE\x42\x60\x82", 8)));
+    });
 }
 
 QStringList BrokenDocuments(const QString& folder) {
-    QStringList broken;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return FilesFailing(folder, [](const QByteArray& bytes) {
         const QByteArray head = bytes.trimmed().left(1);
         if (head != "{" && head != "[") {
-            continue;
+            return true; // not a document
         }
         QJsonParseError error{};
         (void)QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError) {
-            broken << QDir(folder).relativeFilePath(path);
-        }
-    }
-    return broken;
+        return error.error == QJsonParseError::NoError;
+    });
 }
 
 void WindowE2ETest::SetUp() {
