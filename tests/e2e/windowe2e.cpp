@@ -142,7 +142,7 @@ QStringList BrokenDocuments(const QString& folder) {
 void WindowE2ETest::SetUp() {
     // The log is read from stderr (before the first line, which fixes it).
     qputenv("ZARVELO_LOG_STDERR", "1");
-    ViewerHomeTest::SetUp();
+    ViewerServerTest::SetUp();
     if (HasFatalFailure()) {
         return;
     }
@@ -163,22 +163,7 @@ void WindowE2ETest::TearDown() {
     SetDesktopBackgroundService(nullptr);
     qunsetenv("GSETTINGS_BACKEND");
     SetScreenSizeOverride(QSize());
-    ViewerHomeTest::TearDown();
-    server_.reset();
-}
-
-void WindowE2ETest::StartServer(server::ServerOptions options) {
-    if (options.dataDir.isEmpty()) {
-        options.dataDir = home_.root() + QStringLiteral("server");
-    }
-    options.count = 120;
-    server_ = test::StartServer(options);
-    ASSERT_NE(server_, nullptr);
-    platform::IniFile config(ConfigFile());
-    for (const char* key : {"Catalogue", "Config", "Stats"}) {
-        ASSERT_TRUE(
-            config.writeString(QStringLiteral("Servers"), QLatin1String(key), server_->baseUrl()));
-    }
+    ViewerServerTest::TearDown();
 }
 
 void WindowE2ETest::Open(GuiGaps* gaps) {

@@ -13,7 +13,7 @@
 #include "app/mainwindow.h"
 #include "catalogue/wpunit.h"
 #include "tests/support/fakesuitewindow.h"
-#include "tests/ui/viewerhometest.h"
+#include "tests/ui/viewerservertest.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/mainwindow/viewerpage.h"
 
@@ -91,14 +91,11 @@ private:
 // starting with '{' or '[') that does not parse.
 [[nodiscard]] QStringList BrokenDocuments(const QString& folder);
 
-class WindowE2ETest : public ViewerHomeTest {
+class WindowE2ETest : public ViewerServerTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the catalogue server (120 wallpapers) and points the settings at
-    // it.
-    void StartServer(server::ServerOptions options = {});
     // Opens the window and waits until the recommended list has been shown
     // (loaded or failed); gaps, when given, start once the window is built.
     void Open(GuiGaps* gaps = nullptr);
@@ -116,7 +113,6 @@ protected:
     // The log of the fake service window (every message it was sent).
     [[nodiscard]] QString ServiceLog() const { return home_.root() + QStringLiteral("srv.log"); }
 
-    std::unique_ptr<server::CatalogueServer> server_;
     std::unique_ptr<FakeSuiteWindow> service_;
     std::unique_ptr<MainWindow> window_;
     TViewerPage* page_ = nullptr;

@@ -11,6 +11,7 @@
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/npapi-host/npapihost.h"
 #include "tests/support/testenv.h"
+#include "tests/tools/servertestsupport.h"
 #include "tools/catalogue-server/catalogueserver.h"
 
 #include <QDir>
@@ -27,13 +28,6 @@
 namespace zarvelo {
 namespace {
 
-QString Gsettings(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("gsettings"), args);
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class KvexSrvTest : public test::TempHomeTest {
 protected:
     void SetUp() override {
@@ -43,12 +37,10 @@ protected:
         InitDataPaths();
 
         server::ServerOptions options;
-        options.port = 0;
         options.dataDir = home_.root() + "server";
         options.count = 24;
-        server_ = std::make_unique<server::CatalogueServer>(options);
-        QString error;
-        ASSERT_TRUE(server_->start(&error)) << error.toStdString();
+        server_ = test::StartServer(options);
+        ASSERT_NE(server_, nullptr);
         ASSERT_TRUE(QDir().mkpath(DataDir()));
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
@@ -127,11 +119,12 @@ TEST_F(KvexSrvTest, PluginRequestSetsTheWallpaperAndASecondServiceEndsAtOnce) {
         << viewer_->lines().join('\n').toStdString();
     EXPECT_EQ(ReadIniValue(ConfigFile(), "Main", "CurWP", ""), QString::number(id));
     const QString uri =
-        Gsettings({"get", "org.gnome.desktop.background", "picture-uri"}).remove('\'');
+        test::Gsettings({"get", "org.gnome.desktop.background", "picture-uri"}).remove('\'');
     const QString shown = QUrl(uri).toLocalFile();
     EXPECT_TRUE(QFileInfo(shown).fileName().startsWith("wallpaper")) << uri.toStdString();
     EXPECT_TRUE(QFileInfo::exists(shown)) << shown.toStdString();
-    EXPECT_EQ(Gsettings({"get", "org.gnome.desktop.background", "picture-options"}), "'stretched'");
+    EXPECT_EQ(test::Gsettings({"get", "org.gnome.desktop.background", "picture-options"}),
+              "'stretched'");
     // The history took the wallpaper and said so.
     EXPECT_TRUE(viewer_->lines().contains(
         QStringLiteral("%1 %2 0 sent").arg(suite::MSG_HISTORY_CHANGED).arg(id)));

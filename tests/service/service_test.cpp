@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
+#include "tests/tools/servertestsupport.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/skin/dduicheckbox.h"
 #include "ui/skin/dduimenubutton.h"
@@ -65,12 +66,10 @@ protected:
         SetScreenSizeOverride(QSize(1920, 1080));
 
         server::ServerOptions options;
-        options.port = 0;
         options.dataDir = home_.root() + "server";
         options.count = 60;
-        server_ = std::make_unique<server::CatalogueServer>(options);
-        QString error;
-        ASSERT_TRUE(server_->start(&error)) << error.toStdString();
+        server_ = test::StartServer(options);
+        ASSERT_NE(server_, nullptr);
         ASSERT_TRUE(QDir().mkpath(DataDir()));
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));

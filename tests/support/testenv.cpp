@@ -124,4 +124,11 @@ QString StartServerProgram(QProcess& server, const QString& program, const QStri
     return match.hasMatch() ? match.captured(0) : QString();
 }
 
+QString Gsettings(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("gsettings"), args);
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 } // namespace zarvelo::test

@@ -55,4 +55,8 @@ QByteArray ReadFile(const QString& path);
 // empty string when it did not start or report one.
 QString StartServerProgram(QProcess& server, const QString& program, const QStringList& args);
 
+// Runs gsettings with args (in this process's environment) and answers what
+// it printed, trimmed.
+QString Gsettings(const QStringList& args);
+
 } // namespace zarvelo::test

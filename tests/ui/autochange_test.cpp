@@ -41,9 +41,7 @@ protected:
         o.count = 60;
         server_ = test::StartServer(o);
         ASSERT_NE(server_, nullptr);
-        for (const char* key : {"Catalogue", "Config", "Stats"}) {
-            Write("Servers", key, server_->baseUrl());
-        }
+        UseServer(server_->baseUrl());
         test::FakeSuiteWindow::Options options;
         options.logFile = home_.root() + QStringLiteral("service.log");
         service_ = std::make_unique<test::FakeSuiteWindow>(options);

@@ -49,22 +49,10 @@ struct Shown {
 
 class MainWindowTest : public test::ViewerHomeTest {
 protected:
-    void SetUp() override {
-        ViewerHomeTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-    }
     void TearDown() override {
         window_.reset();
         colors_.reset();
         ViewerHomeTest::TearDown();
-    }
-    static void UseServer(const QString& base) {
-        platform::IniFile config(ConfigFile());
-        for (const char* key : {"Catalogue", "Config", "Stats"}) {
-            ASSERT_TRUE(config.writeString(QStringLiteral("Servers"), QLatin1String(key), base));
-        }
     }
     void Open() {
         colors_ = std::make_unique<TFrm_ZIR_Colors>();

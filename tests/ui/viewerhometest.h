@@ -4,6 +4,7 @@
 // program and data paths and its settings on one fixed drive; the settings
 // are freed at the end.
 
+#include "platform/inifile.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakedrives.h"
@@ -27,6 +28,13 @@ protected:
         InitSettings(drives_);
     }
     void TearDown() override { FreeSettings(); }
+    // Points the catalogue, configuration and statistics addresses at base.
+    static void UseServer(const QString& base) {
+        platform::IniFile config(ConfigFile());
+        for (const char* key : {"Catalogue", "Config", "Stats"}) {
+            ASSERT_TRUE(config.writeString(QStringLiteral("Servers"), QLatin1String(key), base));
+        }
+    }
 
     std::shared_ptr<FakeDriveList> drives_;
 };

@@ -13,7 +13,7 @@
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "tests/ui/uievents.h"
-#include "tests/ui/viewerhometest.h"
+#include "tests/ui/viewerservertest.h"
 #include "ui/frminfohint.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/viewerpage.h"
@@ -49,31 +49,11 @@ struct Shown {
     int kind;
 };
 
-class ViewerPageTest : public test::ViewerHomeTest {
+class ViewerPageTest : public test::ViewerServerTest {
 protected:
-    void SetUp() override {
-        ViewerHomeTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-    }
     void TearDown() override {
         window_.reset();
-        ViewerHomeTest::TearDown();
-        server_.reset();
-    }
-    void StartServer(server::ServerOptions o = {}) {
-        if (o.dataDir.isEmpty()) {
-            o.dataDir = home_.root() + QStringLiteral("server");
-        }
-        o.count = 120;
-        server_ = test::StartServer(o);
-        ASSERT_NE(server_, nullptr);
-        platform::IniFile config(ConfigFile());
-        for (const char* key : {"Catalogue", "Config", "Stats"}) {
-            ASSERT_TRUE(config.writeString(QStringLiteral("Servers"), QLatin1String(key),
-                                           server_->baseUrl()));
-        }
+        ViewerServerTest::TearDown();
     }
     // Opens the window and waits until the recommended list holds 30 records
     // (its first two pages and the prefetched third).
@@ -143,7 +123,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<server::CatalogueServer> server_;
     std::unique_ptr<TFrm_ZIR_List> window_;
     TViewerPage* page_ = nullptr;
     std::vector<Shown> shown_;

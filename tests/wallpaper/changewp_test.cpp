@@ -12,6 +12,7 @@
 #include "standins.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
+#include "tests/tools/servertestsupport.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
@@ -32,13 +33,6 @@
 namespace zarvelo {
 namespace {
 
-QString Gsettings(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("gsettings"), args);
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 const QString kSchema = QStringLiteral("org.gnome.desktop.background");
 
 class ChangeWpTest : public test::TempHomeTest {
@@ -52,12 +46,10 @@ protected:
         SetDesktopBackgroundService(platform::MakeGnomeBackground());
 
         server::ServerOptions options;
-        options.port = 0;
         options.dataDir = home_.root() + "server";
         options.count = 12;
-        server_ = std::make_unique<server::CatalogueServer>(options);
-        QString error;
-        ASSERT_TRUE(server_->start(&error)) << error.toStdString();
+        server_ = test::StartServer(options);
+        ASSERT_NE(server_, nullptr);
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
 
         service_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
@@ -83,7 +75,8 @@ protected:
     }
     QString CurWP() const { return ReadIniValue(ConfigFile(), "Main", "CurWP", ""); }
     QString ShownFile() const {
-        const auto uri = platform::GVariantUnquote(Gsettings({"get", kSchema, "picture-uri"}));
+        const auto uri =
+            platform::GVariantUnquote(test::Gsettings({"get", kSchema, "picture-uri"}));
         return uri ? QUrl(*uri).toLocalFile() : QString();
     }
     int Notices(uint32_t msg, int id) const {
@@ -102,9 +95,9 @@ TEST_F(ChangeWpTest, SetsTheWallpaperOnceAndAnnouncesIt) {
     ASSERT_EQ(Change(record), ChangeResult::Applied);
     EXPECT_EQ(ShownFile(), WallpaperFile());
     EXPECT_TRUE(QFile::exists(WallpaperFile()));
-    EXPECT_EQ(Gsettings({"get", kSchema, "picture-options"}), QStringLiteral("'stretched'"));
-    EXPECT_EQ(Gsettings({"get", kSchema, "picture-uri-dark"}),
-              Gsettings({"get", kSchema, "picture-uri"}));
+    EXPECT_EQ(test::Gsettings({"get", kSchema, "picture-options"}), QStringLiteral("'stretched'"));
+    EXPECT_EQ(test::Gsettings({"get", kSchema, "picture-uri-dark"}),
+              test::Gsettings({"get", kSchema, "picture-uri"}));
     EXPECT_EQ(CurWP(), QString::number(record->id));
     EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 1);
     EXPECT_EQ(Notices(suite::MSG_HISTORY_CHANGED, record->id), 1);
@@ -112,14 +105,14 @@ TEST_F(ChangeWpTest, SetsTheWallpaperOnceAndAnnouncesIt) {
 
     // Again: the desktop shows it and CurWP names it; nothing changes.
     const QString file = WallpaperFile();
-    const QString uri = Gsettings({"get", kSchema, "picture-uri"});
+    const QString uri = test::Gsettings({"get", kSchema, "picture-uri"});
     ASSERT_EQ(Change(record), ChangeResult::AlreadyShown);
     EXPECT_EQ(WallpaperFile(), file);
-    EXPECT_EQ(Gsettings({"get", kSchema, "picture-uri"}), uri);
+    EXPECT_EQ(test::Gsettings({"get", kSchema, "picture-uri"}), uri);
     EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 1);
 
     // The user put another picture on the desktop: the same record applies again.
-    Gsettings({"set", kSchema, "picture-uri", "'file:///usr/share/their-own.jpg'"});
+    test::Gsettings({"set", kSchema, "picture-uri", "'file:///usr/share/their-own.jpg'"});
     ASSERT_EQ(Change(record), ChangeResult::Applied);
     EXPECT_EQ(ShownFile(), WallpaperFile());
     EXPECT_EQ(Notices(suite::MSG_WALLPAPER_CHANGED, record->id), 2);
@@ -129,9 +122,9 @@ TEST_F(ChangeWpTest, TwoWallpapersBothReachTheDesktop) {
     const TWP_UnitPtr first = list_.Items(0);
     const TWP_UnitPtr second = list_.Items(1);
     ASSERT_EQ(Change(first), ChangeResult::Applied);
-    const QString firstUri = Gsettings({"get", kSchema, "picture-uri"});
+    const QString firstUri = test::Gsettings({"get", kSchema, "picture-uri"});
     ASSERT_EQ(Change(second), ChangeResult::Applied);
-    EXPECT_NE(Gsettings({"get", kSchema, "picture-uri"}), firstUri);
+    EXPECT_NE(test::Gsettings({"get", kSchema, "picture-uri"}), firstUri);
     EXPECT_EQ(ShownFile(), WallpaperFile());
     EXPECT_EQ(QDir(PicCacheDir()).entryList({"wallpaper*"}, QDir::Files).size(), 1);
     EXPECT_EQ(CurWP(), QString::number(second->id));
@@ -178,8 +171,9 @@ TEST_F(ChangeWpTest, EitherCopyNameIsOursAfterARestart) {
               QStringList{"wallpaper.jpg"});
 
     // A file of our name that the desktop does not show is not ours.
-    Gsettings({"set", kSchema, "picture-uri",
-               "'" + QUrl::fromLocalFile(PicCacheDir() + "wallpaper-1.jpg").toString() + "'"});
+    test::Gsettings(
+        {"set", kSchema, "picture-uri",
+         "'" + QUrl::fromLocalFile(PicCacheDir() + "wallpaper-1.jpg").toString() + "'"});
     EXPECT_EQ(Change(first), ChangeResult::Applied);
 }
 

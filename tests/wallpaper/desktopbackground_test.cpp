@@ -36,13 +36,6 @@ namespace {
 using test::StandIns;
 using test::TempHomeTest;
 
-QString Gsettings(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral("gsettings"), args);
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 class GnomeTest : public TempHomeTest {
 protected:
     void SetUp() override { qputenv("GSETTINGS_BACKEND", "keyfile"); }
@@ -57,9 +50,10 @@ TEST_F(GnomeTest, SetsLightAndDarkPictureStretchedAndReadsBack) {
         const QString path = home_.cacheHome() + name;
         ASSERT_TRUE(backend->SetPicture(path)) << path.toStdString();
         const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-        EXPECT_EQ(GVariantUnquote(Gsettings({"get", schema, "picture-uri"})), uri);
-        EXPECT_EQ(GVariantUnquote(Gsettings({"get", schema, "picture-uri-dark"})), uri);
-        EXPECT_EQ(Gsettings({"get", schema, "picture-options"}), QStringLiteral("'stretched'"));
+        EXPECT_EQ(GVariantUnquote(test::Gsettings({"get", schema, "picture-uri"})), uri);
+        EXPECT_EQ(GVariantUnquote(test::Gsettings({"get", schema, "picture-uri-dark"})), uri);
+        EXPECT_EQ(test::Gsettings({"get", schema, "picture-options"}),
+                  QStringLiteral("'stretched'"));
         EXPECT_EQ(backend->CurrentPicture(), path);
     }
     EXPECT_TRUE(QFile::exists(home_.configHome() + "glib-2.0/settings/keyfile"));
