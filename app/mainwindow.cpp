@@ -1,8 +1,8 @@
 #include "app/mainwindow.h"
 
-#include "app/suiteprotocol.h"
 #include "app/vieweranswers.h"
 #include "platform/debuglog.h"
+#include "suite/suiteprotocol.h"
 
 namespace zarvelo {
 

@@ -1,7 +1,7 @@
 #include "app/vieweranswers.h"
 
-#include "app/suiteprotocol.h"
 #include "settings/settings.h"
+#include "suite/suiteprotocol.h"
 
 namespace zarvelo {
 

@@ -14,7 +14,7 @@
 
 #include "net/http.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/listbox/wpprevlistbox.h"
 #include "ui/skin/dduiscrollbar.h"

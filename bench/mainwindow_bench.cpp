@@ -11,7 +11,7 @@
 
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/listbox/wpprevlistbox.h"

@@ -10,7 +10,7 @@
 #include "net/http.h"
 #include "net/urltext.h"
 #include "net/webcache.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QTemporaryDir>
 

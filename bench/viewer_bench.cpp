@@ -13,7 +13,7 @@
 #include "app/popuplinks.h"
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/frminfohint.h"

@@ -14,7 +14,7 @@
 #include "net/http.h"
 #include "net/urltext.h"
 #include "platform/desktopbackground.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "wallpaper/changewp.h"

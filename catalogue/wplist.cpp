@@ -7,7 +7,7 @@
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
 #include "platform/inisnapshot.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QSet>
 

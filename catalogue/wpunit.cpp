@@ -4,7 +4,7 @@
 #include "catalogue/wplist.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 namespace zarvelo {
 

@@ -3,8 +3,8 @@
 #include "net/http.h"
 #include "platform/debuglog.h"
 #include "platform/filetimes.h"
+#include "platform/paths.h"
 #include "platform/savefile.h"
-#include "settings/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The session-bus implementation of SuiteBus (see suitebus.h).
 #include "platform/suitebus.h"
 
-#include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
+#include "suite/suiteprotocol.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>

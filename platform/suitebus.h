@@ -5,7 +5,7 @@
 //
 // A suite window of class C with caption T owns the bus name
 // zarvelo::suite::BusName(C, T) and exports object /Window with interface
-// org.zarvelo.Suite.Window (see app/suiteprotocol.h and the README). A window
+// org.zarvelo.Suite.Window (see suite/suiteprotocol.h and the README). A window
 // exists while its bus name has an owner.
 //
 // Each registered window gets a private bus connection of its own. Messages to
@@ -99,7 +99,7 @@ public:
 // The process-wide suite bus (created on first use; see the thread contract).
 [[nodiscard]] SuiteBus& TheSuiteBus();
 
-// A constant of app/suiteprotocol.h (class name, caption, program name) as text.
+// A constant of suite/suiteprotocol.h (class name, caption, program name) as text.
 [[nodiscard]] inline QString SuiteText(std::string_view text) {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }

@@ -1,6 +1,6 @@
 #include "plugin/serviceprogram.h"
 
-#include "app/suiteprotocol.h"
+#include "suite/suiteprotocol.h"
 
 #include <climits>
 #include <cstdlib>

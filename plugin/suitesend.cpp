@@ -1,9 +1,9 @@
 #include "plugin/suitesend.h"
 
-#include "app/suiteprotocol.h"
 #include "plugin/modulepaths.h"
 #include "plugin/pluginlog.h"
 #include "plugin/serviceprogram.h"
+#include "suite/suiteprotocol.h"
 
 #include <dbus/dbus.h>
 

@@ -1,10 +1,10 @@
 #include "remote/remotetasks.h"
 
 #include "platform/debuglog.h"
+#include "platform/paths.h"
 #include "remote/serversettings.h"
 #include "remote/srvskin.h"
 #include "remote/toolbtn.h"
-#include "settings/paths.h"
 
 #include <condition_variable>
 #include <functional>

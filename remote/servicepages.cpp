@@ -1,10 +1,10 @@
 #include "remote/servicepages.h"
 
-#include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
+#include "platform/paths.h"
 #include "platform/programstart.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
+#include "suite/suiteprotocol.h"
 
 #include <QCoreApplication>
 #include <QTimer>

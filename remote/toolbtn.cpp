@@ -1,7 +1,7 @@
 #include "remote/toolbtn.h"
 
 #include "net/urltext.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <limits>
 

@@ -2,8 +2,8 @@
 
 #include "platform/debuglog.h"
 #include "platform/guidispatch.h"
+#include "platform/paths.h"
 #include "service/servicewindow.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
 #include "wallpaper/wallpaperevents.h"
 

@@ -1,6 +1,5 @@
 #include "service/servicewindow.h"
 
-#include "app/suiteprotocol.h"
 #include "catalogue/catalogueurls.h"
 #include "platform/debuglog.h"
 #include "platform/webaddress.h"
@@ -8,6 +7,7 @@
 #include "service/settingswindow.h"
 #include "service/wallpaperrequests.h"
 #include "settings/settings.h"
+#include "suite/suiteprotocol.h"
 
 #include <QUrl>
 

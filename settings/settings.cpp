@@ -1,12 +1,12 @@
 #include "settings/settings.h"
 
-#include "app/suitemessaging.h"
-#include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
 #include "settings/storage.h"
+#include "suite/suitemessaging.h"
+#include "suite/suiteprotocol.h"
 
 #include <QDir>
 #include <QFileInfo>

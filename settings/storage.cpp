@@ -1,7 +1,7 @@
 #include "settings/storage.h"
 
 #include "platform/debuglog.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "ui/frmhints.h"
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduiform.h"

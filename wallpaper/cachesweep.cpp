@@ -1,7 +1,7 @@
 #include "wallpaper/cachesweep.h"
 
 #include "platform/debuglog.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "wallpaper/guithread.h"
 
 #include <QDirIterator>

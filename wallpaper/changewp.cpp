@@ -1,10 +1,10 @@
 #include "wallpaper/changewp.h"
 
-#include "app/suitemessaging.h"
 #include "platform/debuglog.h"
 #include "platform/guidispatch.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
+#include "suite/suitemessaging.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/guithread.h"
 #include "wallpaper/screen.h"

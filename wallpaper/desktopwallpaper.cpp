@@ -3,7 +3,7 @@
 #include "imaging/bmpwriter.h"
 #include "imaging/pictype.h"
 #include "platform/debuglog.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "platform/debuglog.h"
 #include "platform/filemanager.h"
 #include "platform/guidispatch.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "wallpaper/guithread.h"
 #include "wallpaper/screen.h"
 #include "wallpaper/wallpaperevents.h"

@@ -1,13 +1,13 @@
 #include "wallpaper/wpfile.h"
 
-#include "app/suitemessaging.h"
 #include "catalogue/catalogueurls.h"
 #include "catalogue/wplist.h"
 #include "net/http.h"
 #include "net/urltext.h"
 #include "net/webcache.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
+#include "suite/suitemessaging.h"
 #include "wallpaper/resolutions.h"
 #include "wallpaper/screen.h"
 

@@ -1,10 +1,10 @@
 // The viewer program as a whole: real processes on the session bus.
-#include "app/suitemessaging.h"
-#include "app/suiteprotocol.h"
 #include "platform/namedmutex.h"
+#include "platform/paths.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
+#include "suite/suitemessaging.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 

@@ -1,7 +1,7 @@
 #include "tests/catalogue/catalogueserver.h"
 
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 //   Config.dat              [Main] CurWP=cur<g>; [AutoList] Tags0=tags<g> + padding
 
 #include "catalogue/wpunit.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 
 #include <QDir>

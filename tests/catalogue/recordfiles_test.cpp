@@ -5,7 +5,7 @@
 #include "catalogue/wplist.h"
 #include "catalogue/wpunit.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 
 #include "platform/iniparse.h"
 #include "platform/inisnapshot.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "catalogue/catalogueurls.h"
 #include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/testenv.h"
 

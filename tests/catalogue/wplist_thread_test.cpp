@@ -3,7 +3,7 @@
 // ThreadSanitizer, this shows that no read races an append or a fill.
 
 #include "catalogue/wplist.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/testenv.h"
 

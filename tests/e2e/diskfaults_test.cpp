@@ -9,7 +9,7 @@
 // disk: the process's file size limit (RLIMIT_FSIZE, with SIGXFSZ ignored)
 // makes every write past a few bytes fail as on a full disk, part-written.
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/e2e/windowe2e.h"
 #include "tests/ui/uievents.h"
 #include "wallpaper/wallpaperevents.h"

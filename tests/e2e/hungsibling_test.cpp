@@ -2,9 +2,9 @@
 // main window: the window keeps painting and answering input, and once the
 // sibling answers again every notice reaches it, in the order they were sent.
 
-#include "app/suitemessaging.h"
+#include "platform/paths.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
+#include "suite/suitemessaging.h"
 #include "tests/e2e/windowe2e.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/ui/uievents.h"

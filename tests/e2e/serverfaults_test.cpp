@@ -6,7 +6,7 @@
 // viewer keeps the picture it has, and a wallpaper that could not be fetched
 // leaves the desktop as it was.
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/e2e/windowe2e.h"
 #include "tests/ui/uievents.h"
 #include "ui/listbox/wpprevlistbox.h"

@@ -2,7 +2,7 @@
 
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/tools/servertestsupport.h"

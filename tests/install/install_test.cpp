@@ -6,7 +6,7 @@
 // service program from that folder and reach the server its settings name. A build without the
 // service program gets the fake suite window installed as kvex_srv in its place.
 
-#include "app/suiteprotocol.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/testenv.h"
 
 #include <QDBusConnection>

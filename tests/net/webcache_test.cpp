@@ -4,7 +4,7 @@
 
 #include "net/http.h"
 #include "platform/filetimes.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/httptestserver.h"
 #include "tests/support/testenv.h"
 

@@ -2,7 +2,7 @@
 #include "net/webcache.h"
 
 #include "platform/filetimes.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/httptestserver.h"
 #include "tests/support/testenv.h"
 

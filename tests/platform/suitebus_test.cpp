@@ -1,6 +1,6 @@
 #include "platform/suitebus.h"
 
-#include "app/suiteprotocol.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 

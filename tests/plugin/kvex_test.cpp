@@ -3,7 +3,7 @@
 // browser stand-in, fake suite windows on the session bus, and the fake
 // installed as kvex_srv where a case needs a service program to start.
 
-#include "app/suiteprotocol.h"
+#include "suite/suiteprotocol.h"
 #include "tests/plugin/suitewatch.h"
 #include "tests/support/npapi-host/npapihost.h"
 

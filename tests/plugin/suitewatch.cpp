@@ -1,6 +1,6 @@
 #include "tests/plugin/suitewatch.h"
 
-#include "app/suiteprotocol.h"
+#include "suite/suiteprotocol.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>

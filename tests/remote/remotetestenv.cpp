@@ -3,9 +3,9 @@
 #include "net/webcache.h"
 #include "platform/filetimes.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "remote/serversettings.h"
 #include "remote/toolbtn.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
 #include "tests/tools/servertestsupport.h"
 

@@ -5,11 +5,11 @@
 #include "catalogue/catalogueurls.h"
 #include "net/webcache.h"
 #include "platform/inifile.h"
+#include "platform/paths.h"
 #include "remote/remotetasks.h"
 #include "remote/serversettings.h"
 #include "remote/setpages.h"
 #include "remote/toolbtn.h"
-#include "settings/paths.h"
 #include "tests/remote/remotetestenv.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // session bus: posted at once to a running service, after the start of a
 // stopped one, and given up when no window appears in time.
 
-#include "app/suiteprotocol.h"
 #include "remote/servicepages.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 

@@ -3,8 +3,8 @@
 // hostile description.
 
 #include "net/webcache.h"
+#include "platform/paths.h"
 #include "remote/srvskin.h"
-#include "settings/paths.h"
 #include "tests/remote/remotetestenv.h"
 #include "tests/support/httptestserver.h"
 

@@ -3,11 +3,11 @@
 // the wallpaper on the GNOME desktop (gsettings, keyfile backend), writes
 // [Main] CurWP and tells a fake viewer once; a second kvex_srv ends at once.
 
-#include "app/suiteprotocol.h"
 #include "catalogue/wplist.h"
+#include "platform/paths.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/npapi-host/npapihost.h"
 #include "tests/support/testenv.h"

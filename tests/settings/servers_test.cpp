@@ -1,6 +1,6 @@
 #include "settings/servers.h"
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/testenv.h"
 

@@ -22,9 +22,9 @@
 // without arguments still logs. Ends on SIGTERM or SIGINT, and on
 // MSG_CLOSE_APP with the guard pair (after logging it). Exit code 2 when the
 // window cannot be registered (bus missing or name taken).
-#include "app/suiteprotocol.h"
 #include "platform/inifile.h"
 #include "platform/suitebus.h"
+#include "suite/suiteprotocol.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

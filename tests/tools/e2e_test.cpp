@@ -7,7 +7,7 @@
 #include "catalogue/wplist.h"
 #include "net/webcache.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/servers.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"

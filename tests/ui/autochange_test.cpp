@@ -7,7 +7,7 @@
 #include "app/mainwindow.h"
 #include "catalogue/wpcate.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/fakesuitewindow.h"

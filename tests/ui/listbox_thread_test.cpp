@@ -3,7 +3,7 @@
 // pictures are in flight drops them, and a box destroyed during a load leaves
 // nothing behind.
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 #include "tests/ui/listboxfixture.h"
 

@@ -4,7 +4,7 @@
 // the server serves a folder of small pictures whose sub-folders are
 // categories of known sizes, the viewer's paths point into a private home.
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
 #include "ui/listbox/wpprevlistbox.h"

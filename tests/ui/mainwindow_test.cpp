@@ -6,7 +6,7 @@
 #include "catalogue/catalogueurls.h"
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"

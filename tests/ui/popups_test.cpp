@@ -1,8 +1,8 @@
 // The hint bubble and the information pop-up on real widgets (offscreen), with
 // a settings file in a private home and the opener of web addresses watched.
 #include "catalogue/wpunit.h"
+#include "platform/paths.h"
 #include "platform/webaddress.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
 #include "tests/support/testenv.h"
 #include "tests/ui/uievents.h"

@@ -5,7 +5,7 @@
 // are freed at the end.
 
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/testenv.h"

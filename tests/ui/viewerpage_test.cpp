@@ -7,7 +7,7 @@
 #include "catalogue/catalogueurls.h"
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/testenv.h"

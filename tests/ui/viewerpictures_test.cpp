@@ -5,7 +5,7 @@
 
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/viewerpictures.h"
 

@@ -1,8 +1,8 @@
 // The partner web window, the embedded browser and the statistics browser on
 // the real web engine (offscreen) against a real catalogue-server.
 #include "net/urltext.h"
+#include "platform/paths.h"
 #include "platform/webaddress.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"

@@ -2,14 +2,14 @@
 // real gsettings (keyfile backend in the test's home) as GNOME, a fake
 // background service on the session bus receiving the notices.
 
-#include "app/suiteprotocol.h"
 #include "catalogue/wplist.h"
 #include "fakedesktop.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "standins.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"

@@ -5,7 +5,7 @@
 #include "imaging/pictype.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
 #include "wallpaper/cachesweep.h"

@@ -2,9 +2,9 @@
 // variant, the wallpaper size loop with failed sizes, history and favourite
 // notices, saving.
 
-#include "app/suiteprotocol.h"
 #include "catalogue/wplist.h"
 #include "standins.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakesuitewindow.h"
 #include "wallpaper/savewp.h"
 #include "wallpaper/wallpaperevents.h"

@@ -5,7 +5,7 @@
 // catalogue and partner records whose pictures it serves.
 
 #include "catalogue/wpunit.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/httptestserver.h"
 #include "tests/support/testenv.h"

@@ -7,7 +7,7 @@
 // Needs an X display (xvfb-run); settings go to a temporary data folder. As
 // root the web engine needs QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox".
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/frmhints.h"
 #include "ui/skin/dduibutton.h"

@@ -1,10 +1,10 @@
 #include "ui/mainwindow/autochangecontrols.h"
 
-#include "app/suitemessaging.h"
 #include "catalogue/catalogueurls.h"
 #include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
 #include "settings/settings.h"
+#include "suite/suitemessaging.h"
 #include "ui/mainwindow/frmzirlist.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "ui/mainwindow/liststart.h"
 
 #include "catalogue/wplist.h"
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "ui/skin/skinpicture.h"
 
-#include "settings/paths.h"
+#include "platform/paths.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "net/urltext.h"
 #include "platform/debuglog.h"
+#include "platform/paths.h"
 #include "platform/webaddress.h"
 #include "platform/webengine.h"
-#include "settings/paths.h"
 #include "ui/web/webbrowserex.h"
 
 #include <QFileInfo>

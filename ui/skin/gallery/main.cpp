@@ -6,7 +6,7 @@
 // --skin takes the pictures from DIR instead of Skin/Default/ next to the
 // program. --screenshot writes the window with its open menus to FILE (PNG)
 // and quits; the picture has the screen's device pixel ratio.
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "ui/skin/dduibook.h"
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduicheckbox.h"

@@ -1,12 +1,12 @@
 // Suite messaging inside one process and towards fake suite programs.
-#include "app/suitemessaging.h"
+#include "suite/suitemessaging.h"
 
 #include "app/mainwindow.h"
-#include "app/suiteprotocol.h"
 #include "app/vieweranswers.h"
+#include "platform/paths.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
 #include "settings/settings.h"
+#include "suite/suiteprotocol.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"

@@ -1,11 +1,11 @@
-#include "app/suitemessaging.h"
+#include "suite/suitemessaging.h"
 
-#include "app/suiteprotocol.h"
 #include "platform/debuglog.h"
 #include "platform/guidispatch.h"
+#include "platform/paths.h"
 #include "platform/programstart.h"
 #include "platform/suitebus.h"
-#include "settings/paths.h"
+#include "suite/suiteprotocol.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "settings/paths.h"
+#include "platform/paths.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>

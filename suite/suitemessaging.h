@@ -2,7 +2,7 @@
 
 // Suite messaging: finding the suite's windows, starting the background
 // service, and announcing changes to the programs of the suite
-// (app/suiteprotocol.h has the message numbers, the README the protocol).
+// (suite/suiteprotocol.h has the message numbers, the README the protocol).
 //
 // A message to a window of this process (the viewer's own main window) is
 // handled at once, nested in the call. Messages to other programs leave the
