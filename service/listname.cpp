@@ -1,6 +1,7 @@
 #include "service/listname.h"
 
 #include "catalogue/catalogueurls.h"
+#include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
 
 namespace zarvelo {
@@ -38,6 +39,15 @@ QString AutoListName(qint32 id, const QString& tags, const std::vector<TCategory
         }
     }
     return tags.isEmpty() ? name : name + QStringLiteral(" - ") + tags;
+}
+
+std::vector<TCategoryName> LoadCategoryNames() {
+    const TWP_Cate cate(CatalogueUrl(UrlCategory));
+    std::vector<TCategoryName> names;
+    for (int i = 0; i < cate.Count(); ++i) {
+        names.push_back({cate.Items(i)->id, cate.Items(i)->name});
+    }
+    return names;
 }
 
 } // namespace zarvelo

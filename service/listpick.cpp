@@ -1,6 +1,7 @@
 #include "service/listpick.h"
 
 #include "catalogue/catalogueurls.h"
+#include "net/http.h"
 #include "platform/debuglog.h"
 
 namespace zarvelo {
@@ -86,6 +87,15 @@ std::optional<TListPick> FetchWallpaperRecord(qint32 id) {
         return std::nullopt;
     }
     return TListPick{list, std::move(record), 0, 1};
+}
+
+bool ListNeedsServer(qint32 id) {
+    return !IsLocalList(id);
+}
+
+bool CatalogueServerAnswers() {
+    THttpClient client;
+    return HttpSend(client, QByteArrayLiteral("HEAD"), CatalogueUrl(UrlCategory));
 }
 
 } // namespace zarvelo

@@ -1,11 +1,12 @@
 #include "service/settingswindow.h"
 
 #include "catalogue/catalogueurls.h"
-#include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
 #include "platform/autostartentry.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
+#include "service/autochanger.h"
+#include "service/statusicon.h"
 #include "service/workers.h"
 #include "settings/settings.h"
 #include "suite/suitemessaging.h"
@@ -98,7 +99,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Zarvelo 设置"));
     setObjectName(QStringLiteral("TFrm_ZIR_SrvSettings"));
     setAccessibleName(QStringLiteral("Zarvelo 设置"));
-    resize(380, 236);
+    resize(380, 262);
     loader_.setMaxThreadCount(1);
 
     DDForm = new TDDUIForm(this);
@@ -177,6 +178,19 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDChk_AutoStart->setAccessibleName(QStringLiteral("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->OnClick = [this](TDDUIWidget*) { AutoStartClick(); };
 
+    DDChk_StatusIcon = new TDDUICheckBox(DDForm);
+    DDChk_StatusIcon->SetPicture(DDChk_AutoStart->Picture());
+    DDChk_StatusIcon->SetCaption(tr("在通知区域显示图标"));
+    DDChk_StatusIcon->SetFont(TextFont());
+    DDChk_StatusIcon->setGeometry(left, 196, 240,
+                                  std::max(DDChk_StatusIcon->Picture().height(), 18));
+    DDChk_StatusIcon->setCursor(Qt::PointingHandCursor);
+    DDChk_StatusIcon->setAccessibleName(tr("在通知区域显示图标"));
+    DDChk_StatusIcon->OnClick = [this](TDDUIWidget*) {
+        SetStatusIconWanted(DDChk_StatusIcon->Checked());
+        Announce();
+    };
+
     BuildIntervalMenu();
     BuildListMenu();
     Refresh();
@@ -229,15 +243,7 @@ void TSettingsWindow::Open() {
     }
     categoriesAsked_ = true;
     RunThenCallback(
-        loader_, this,
-        [] {
-            const TWP_Cate cate(CatalogueUrl(UrlCategory));
-            std::vector<TCategoryName> names;
-            for (int i = 0; i < cate.Count(); ++i) {
-                names.push_back({cate.Items(i)->id, cate.Items(i)->name});
-            }
-            return names;
-        },
+        loader_, this, [] { return LoadCategoryNames(); },
         [this](std::vector<TCategoryName> names) {
             categoriesAsked_ = !names.empty(); // ask again next time when none came
             categories_ = std::move(names);
@@ -251,6 +257,7 @@ void TSettingsWindow::Refresh() {
     const TSet_Info& s = Settings();
     DDChk_AutoChange->SetChecked(s.AutoChange());
     DDChk_AutoStart->SetChecked(s.AutoStart());
+    DDChk_StatusIcon->SetChecked(StatusIconWanted());
     const int interval = s.AutoInterval();
     QString caption;
     for (int i = 0; i < DDPM_AutoTime->Count(); ++i) {
@@ -282,14 +289,7 @@ void TSettingsWindow::Announce() {
 }
 
 void TSettingsWindow::AutoChangeClick() {
-    TSet_Info& s = Settings();
-    const bool on = DDChk_AutoChange->Checked();
-    if (on && s.Count() == 0) {
-        TSet_Auto& entry = s.AddItem();
-        entry.Setid(cidRecommend);
-        entry.SetTags(QString());
-    }
-    s.SetAutoChange(on);
+    SwitchAutoChange(Settings(), DDChk_AutoChange->Checked());
     Announce();
 }
 
