@@ -82,7 +82,8 @@ void TAutoChanger::SetServerRetry(int firstMs, int maxMs) {
 
 bool TAutoChanger::ChangeNow(const TSet_Info& settings) {
     if (busy_) {
-        return false;
+        nextWanted_ = state_.hasList;
+        return nextWanted_;
     }
     if (!state_.hasList) {
         const TAutoConfig config = ConfigFrom(settings);
@@ -185,6 +186,12 @@ void TAutoChanger::EndChange(qint64 nextPosition, bool applied, TChangeFailure c
     const TAutoList drawn = drawing_;
     const TAutoState next = AfterChange(state_, drawing_, nextPosition, clock_());
     Q_EMIT changeEnded(applied);
+    if (nextWanted_) {
+        nextWanted_ = false;
+        state_ = next;
+        ChangeNow(Settings()); // planned when that change ends
+        return;
+    }
     Plan(next);
     if (applied) {
         return;

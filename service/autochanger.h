@@ -68,8 +68,8 @@ public:
     // Checks the due time now; the timer calls it.
     void Poll();
     // Changes to the next wallpaper of the list now, whatever the due time
-    // and also while the change is off (the list of [AutoList] entry 0 then).
-    // False when a change runs already or no list is named.
+    // and also while the change is off (the list of [AutoList] entry 0 then);
+    // while a change runs, once it ended. False when no list is named.
     bool ChangeNow(const TSet_Info& settings);
 
     [[nodiscard]] const TAutoState& State() const { return state_; }
@@ -121,6 +121,7 @@ private:
     qint64 pendingPos_ = 0;
     qint64 listCount_ = 0;
     int skips_ = 0;
+    bool nextWanted_ = false; // ChangeNow while a change ran
 
     bool waitingForServer_ = false;
     QTimer serverTimer_;

@@ -25,7 +25,7 @@ const QString kKey = QStringLiteral("StatusIcon");
 const QString kIconName = QStringLiteral("org.zarvelo.Viewer");
 
 // The program icon: from the icon theme when installed, else the icon the
-// build or the package put beside the program folder.
+// build or the package put beside the program folder, else the skin's logo.
 QIcon ProgramIcon() {
     QIcon icon = QIcon::fromTheme(kIconName);
     if (!icon.isNull()) {
@@ -40,7 +40,7 @@ QIcon ProgramIcon() {
             return QIcon(file);
         }
     }
-    return icon;
+    return QIcon(SkinDir() + QStringLiteral("Logo.png"));
 }
 
 } // namespace
@@ -60,8 +60,7 @@ TStatusIcon::TStatusIcon(TAutoChanger& changer, QObject* parent)
     next_ = menu_->addAction(tr("下一张"));
     connect(next_, &QAction::triggered, this, [this] {
         if (!changer_.ChangeNow(Settings())) {
-            platform::DebugLog(QStringLiteral("status icon: no next wallpaper (a change runs "
-                                              "or no list is named)"));
+            platform::DebugLog(QStringLiteral("status icon: no list is named for a next wallpaper"));
         }
     });
     pause_ = menu_->addAction(QString());

@@ -310,8 +310,11 @@ TEST_F(ServiceTest, AServerThatStopsAnsweringIsToldOnceAndAgainWhenItAnswers) {
     ChooseList(cidRecommend, QString(), 3);
     ASSERT_EQ(RunDue(), kApplied);
 
+    // The server goes away, and with it every copy of its lists and pictures.
     const int port = server_->port();
     server_.reset();
+    ASSERT_TRUE(QDir(PicCacheDir()).removeRecursively());
+    ASSERT_TRUE(QDir(WebCacheDir()).removeRecursively());
     QSignalSpy lost(&service_->Changer(), &TAutoChanger::serverLost);
     now_ += 3 * kMinute;
     EXPECT_EQ(RunDue(), kFailed);
@@ -353,7 +356,7 @@ TEST_F(ServiceTest, RepeatedFailuresAreToldOnceWithTheirCause) {
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.shown.empty(); }, 10000));
     // The failures after the notice are not told again.
-    QTest::qWaitFor([&] { return notes.shown.size() > 1; }, 500);
+    (void)QTest::qWaitFor([&] { return notes.shown.size() > 1; }, 500);
     ASSERT_EQ(notes.shown.size(), 1u);
     EXPECT_EQ(notes.shown.front().summary, "自动更换壁纸失败");
     EXPECT_TRUE(notes.shown.front().body.contains(

@@ -49,10 +49,13 @@ protected:
         env.insert("GSETTINGS_BACKEND", "keyfile");
         env.insert("XDG_CURRENT_DESKTOP", "GNOME");
         service_.setProcessEnvironment(env);
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        initial_ = Desktop();
         service_.setProcessChannelMode(QProcess::ForwardedChannels);
     }
 
     void TearDown() override {
+        qunsetenv("GSETTINGS_BACKEND");
         if (service_.state() != QProcess::NotRunning) {
             service_.kill();
             service_.waitForFinished();
@@ -74,6 +77,7 @@ protected:
     test::StatusNotifierWatcher watcher_;
     std::unique_ptr<server::CatalogueServer> server_;
     QProcess service_;
+    QString initial_;
 };
 
 TEST_F(StatusIconTest, MenuNextChangesTheDesktopAndPauseStopsTheChange) {
@@ -82,43 +86,44 @@ TEST_F(StatusIconTest, MenuNextChangesTheDesktopAndPauseStopsTheChange) {
     ASSERT_TRUE(registered.wait(30000)) << "the icon never registered";
 
     // The change on start sets a first wallpaper.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Desktop().contains("file://"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Desktop() != initial_; }, 60000));
 
     QDBusInterface item(watcher_.ItemService(), watcher_.ItemPath(), "org.kde.StatusNotifierItem",
                         watcher_.Bus());
     const QString menuPath = item.property("Menu").value<QDBusObjectPath>().path();
     ASSERT_FALSE(menuPath.isEmpty());
-    std::vector<test::MenuEntry> menu = ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
+    std::vector<test::MenuEntry> menu = test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
     QStringList labels;
     for (const auto& e : menu) {
         labels << e.label;
     }
     EXPECT_EQ(labels, QStringList({"下一张", "暂停自动更换", "打开壁纸库", "设置", "退出"}));
 
+    // The tooltip names the list.
+    EXPECT_TRUE(test::ReadToolTip(watcher_.Bus(), watcher_.ItemService(), watcher_.ItemPath())
+                    .contains("推荐"));
+
     // "下一张" puts the next wallpaper of the list on the desktop.
     const QString first = Desktop();
-    ASSERT_TRUE(ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
+    ASSERT_TRUE(test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
                                EntryId(menu, "下一张")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Desktop() != first; }, 60000))
         << first.toStdString();
 
     // Pause: the change is off in the settings and nothing is planned any more.
-    ASSERT_TRUE(ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
+    ASSERT_TRUE(test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
                                EntryId(menu, "暂停自动更换")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return ReadIniValue(ConfigFile(), "Main", "AutoChange", "") == "0"; }, 20000));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return LoadAutoState(AutoStateFile()).nextChange == 0; }, 20000));
-    menu = ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
+    menu = test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
     EXPECT_GE(EntryId(menu, "继续自动更换"), 0);
 
-    // The tooltip names the list.
-    const auto tip = item.property("ToolTip");
-    EXPECT_TRUE(tip.isValid());
 
     // "退出" ends the program.
     ASSERT_TRUE(
-        ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath, EntryId(menu, "退出")));
+        test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath, EntryId(menu, "退出")));
     EXPECT_TRUE(service_.waitForFinished(20000));
 }
 
@@ -126,7 +131,7 @@ TEST_F(StatusIconTest, HiddenBySettingAndNothingBreaksWithoutAStatusArea) {
     ASSERT_TRUE(WriteIniValue(AutoStateFile(), "Service", "StatusIcon", "0"));
     QSignalSpy registered(&watcher_, &test::StatusNotifierWatcher::StatusNotifierItemRegistered);
     service_.start(ZV_KVEX_SRV_PATH, {});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Desktop().contains("file://"); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Desktop() != initial_; }, 60000));
     EXPECT_TRUE(registered.isEmpty());
     EXPECT_EQ(service_.state(), QProcess::Running);
 }

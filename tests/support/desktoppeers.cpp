@@ -139,6 +139,34 @@ std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service,
     return entries;
 }
 
+QString ReadToolTip(QDBusConnection& bus, const QString& service, const QString& path) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return {};
+    }
+    // (sa(iiay)ss): icon name, icon pixmaps, title, text.
+    const QDBusArgument arg =
+        reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString iconName, title, text;
+    arg.beginStructure();
+    arg >> iconName;
+    arg.beginArray();
+    while (!arg.atEnd()) {
+        int width = 0, height = 0;
+        QByteArray bytes;
+        arg.beginStructure();
+        arg >> width >> height >> bytes;
+        arg.endStructure();
+    }
+    arg.endArray();
+    arg >> title >> text;
+    arg.endStructure();
+    return title + QLatin1Char('\n') + text;
+}
+
 bool ClickMenuEntry(QDBusConnection& bus, const QString& service, const QString& path, int id) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, path, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"));

@@ -101,6 +101,10 @@ struct MenuEntry {
 // GetLayout), separators left out; empty when the call fails.
 [[nodiscard]] std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service,
                                               const QString& path);
+// The tooltip of the status notifier item at service/path: its title and
+// text, one line each.
+[[nodiscard]] QString ReadToolTip(QDBusConnection& bus, const QString& service,
+                                  const QString& path);
 // Sends the "clicked" event for the entry, as a status area does.
 bool ClickMenuEntry(QDBusConnection& bus, const QString& service, const QString& path, int id);
 

@@ -219,7 +219,7 @@ QString TAutoChangeControls::GetListDisplayName(qint32 id, const QString& text) 
                                                                 : QStringLiteral("颜色");
         // A list text outside the twelve colours names no colour.
         const QString colour = index >= 0 && index < ColorCount
-                                   ? ColorNames[static_cast<std::size_t>(index)].toString()
+                                   ? ColorName(index)
                                    : QString();
         return caption + QStringLiteral(" - ") + colour;
     }

@@ -52,7 +52,7 @@ TFrm_ZIR_Colors::TFrm_ZIR_Colors(QWidget* parent)
     DDLV->Transparent = true;
     for (int i = 0; i < ColorCount; ++i) {
         TDDUIListItem* item = DDLV->AddItem(QString::number(i), QString::number(i));
-        item->AccessibleName = ColorNames[static_cast<std::size_t>(i)].toString();
+        item->AccessibleName = ColorName(i);
     }
     DDLV->OnItemOwnerDraw = [this](TDDUIListView*, QPainter& canvas, TDDUIListItem* item,
                                    const QRect& r, bool& defaultDraw) {
