@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
+    # the linker (several times faster than the default one on the tests)
+    lld
     # Qt 6: GUI, threads, images, D-Bus; the embedded browser
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
     # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
