@@ -33,7 +33,8 @@ struct Handover {
 struct Dispatcher {
     std::mutex lock;
     QPointer<QCoreApplication> watched;
-    // The thread of the last watched application; set while one was watched.
+    // The thread of the last watched application object; unset until one is
+    // watched, and kept after it is destroyed.
     std::optional<std::thread::id> guiThread;
     bool quitting = false;
     std::unordered_set<std::shared_ptr<Handover>> pending;

@@ -12,10 +12,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
-
-#include <cerrno>
 
 #include <signal.h>
 #include <sys/syscall.h>
