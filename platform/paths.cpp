@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -96,6 +97,15 @@ QString ThumbDir() {
 }
 QString WallpaperFile() {
     return Get(&PathState::wallpaperFile);
+}
+
+bool IsDesktopCopyName(const QString& path) {
+    const QFileInfo info(path);
+    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
+        return false;
+    }
+    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
+    return copyName.match(info.fileName()).hasMatch();
 }
 
 void InitProgramPaths(const QString& programFile) {

@@ -32,6 +32,9 @@ namespace zarvelo {
 [[nodiscard]] QString ThumbDir();    // PicCacheDir + "wpthumb/"
 // PicCacheDir + "wallpaper.jpg" until the wallpaper code gives it another name.
 [[nodiscard]] QString WallpaperFile();
+// True when path is one of the program's desktop copy names in PicCacheDir:
+// "wallpaper" or "wallpaper-1", with or without an extension.
+[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 // AppDir and SkinDir from the given program file, or from the running
 // executable (its real file, links resolved) when programFile is empty.

@@ -26,6 +26,7 @@
 // apply made without the lock).
 
 #include "platform/desktopbackground.h"
+#include "platform/paths.h"
 
 #include <QString>
 
@@ -68,8 +69,6 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 // earlier run). In that case WallpaperFile takes that name, so the next apply
 // replaces that copy.
 [[nodiscard]] bool IsOwnWallpaperShown();
-// True when path is one of the desktop copy names in PicCacheDir:
-// "wallpaper" or "wallpaper-1", with or without an extension.
-[[nodiscard]] bool IsDesktopCopyName(const QString& path);
+// IsDesktopCopyName (platform/paths.h) tells the two copy names.
 
 } // namespace zarvelo
