@@ -37,8 +37,8 @@ StagedFile::~StagedFile() {
     if (file_.isOpen()) {
         file_.close();
     }
-    if (!committed_ && !file_.fileName().isEmpty()) {
-        QFile::remove(file_.fileName());
+    if (!committed_ && !temp_.isEmpty()) {
+        QFile::remove(temp_);
     }
 }
 
@@ -56,13 +56,11 @@ bool StagedFile::open() {
             error_ = ErrnoText();
             return false;
         }
-        file_.setFileName(name);
+        temp_ = name;
         if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
             error_ = file_.errorString();
-            QFile::remove(name);
-            file_.setFileName(QString());
-            return false;
+            return false; // the destructor removes it
         }
         return true;
     }
@@ -84,7 +82,7 @@ bool StagedFile::commit() {
         return false;
     }
     file_.close();
-    if (::rename(QFile::encodeName(file_.fileName()).constData(),
+    if (::rename(QFile::encodeName(temp_).constData(),
                  QFile::encodeName(target_).constData()) != 0) {
         error_ = ErrnoText();
         return false;

@@ -31,6 +31,8 @@ public:
     [[nodiscard]] bool open();
     // The open temporary file, to write the bytes into.
     [[nodiscard]] QFile& device() { return file_; }
+    // Its name.
+    [[nodiscard]] const QString& tempName() const { return temp_; }
     // Flushes, syncs and renames the temporary file over the target. False
     // when a write or the flush failed or the rename was refused; the target
     // is then as it was and the temporary file is removed.
@@ -39,6 +41,7 @@ public:
 
 private:
     QString target_;
+    QString temp_;
     QFile file_;
     QString error_;
     bool committed_ = false;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <ostream>
 #include <sys/stat.h>
@@ -129,7 +130,7 @@ TEST(StagedFileTest, ReplacesTheTargetOnlyOnCommit) {
     {
         StagedFile file(target);
         ASSERT_TRUE(file.open());
-        EXPECT_TRUE(IsStagedFileName(file.device().fileName().section('/', -1)));
+        EXPECT_TRUE(IsStagedFileName(file.tempName().section('/', -1)));
         file.device().write("new, but given up");
     }
     EXPECT_EQ(test::ReadFile(target), "old");
