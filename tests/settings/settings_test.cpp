@@ -67,7 +67,8 @@ TEST_F(SettingsTest, NoFileGivesDefaultsAndWritesTheTempPath) {
     EXPECT_EQ(PicCacheDir(), cacheRoot() + QStringLiteral("wpcache/"));
     EXPECT_EQ(ThumbDir(), cacheRoot() + QStringLiteral("wpcache/wpthumb/"));
     EXPECT_EQ(WallpaperFile(), cacheRoot() + QStringLiteral("wpcache/wallpaper.jpg"));
-    EXPECT_FALSE(QFileInfo::exists(PicCacheDir()));
+    // Made with the root, so that each is known to be the user's own.
+    EXPECT_TRUE(QFileInfo(ThumbDir()).isDir());
 }
 
 struct EntryCase {
