@@ -4,12 +4,24 @@
 
 namespace zarvelo::platform {
 
+namespace {
+
+// A desktop copy being prepared (".wallpaper-XXXXXX<ext>"): an apply is
+// about to give it its name. Stale ones go with the start-up sweep.
+bool IsStagedDesktopCopy(const QString& path) {
+    return path.startsWith(PicCacheDir() + QStringLiteral(".wallpaper-")) &&
+           !path.mid(PicCacheDir().size()).contains(QLatin1Char('/'));
+}
+
+} // namespace
+
 CacheBudget& PictureCache() {
     static CacheBudget cache(
         QStringLiteral("picture cache"),
         [] {
             return CacheTrimScope{PicCacheDir(), {ThumbDir()}, [](const QString& path) {
-                                      return IsDesktopCopyName(path) || path == WallpaperFile();
+                                      return IsDesktopCopyName(path) || path == WallpaperFile() ||
+                                             IsStagedDesktopCopy(path);
                                   }};
         },
         kDefaultPictureCacheMB * kMiB);

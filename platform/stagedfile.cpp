@@ -82,8 +82,8 @@ bool StagedFile::commit() {
         return false;
     }
     file_.close();
-    if (::rename(QFile::encodeName(temp_).constData(),
-                 QFile::encodeName(target_).constData()) != 0) {
+    if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) !=
+        0) {
         error_ = ErrnoText();
         return false;
     }
