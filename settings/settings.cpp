@@ -253,27 +253,35 @@ void TSet_Info::SetTempPath(const QString& wanted) {
     }
     // The wanted folder, else the chosen drive's, else the system drive's:
     // the first that is (or can be made) a cache root of this user's own.
-    QStringList candidates;
-    if (!wanted.isEmpty()) {
-        candidates << WithTrailingSlash(QDir::cleanPath(QFileInfo(wanted).absoluteFilePath()));
-    }
-    candidates << CacheRootOnDrive(ChooseDataDrive(*drives_), *drives_)
-               << CacheRootOnDrive(drives_->systemDrive(), *drives_);
-    QString temp;
-    for (const QString& candidate : std::as_const(candidates)) {
+    const auto settles = [](const QString& candidate) {
         const bool existed = QFileInfo::exists(candidate);
-        if (SettleCacheRoot(candidate)) {
-            temp = candidate;
-            if (!existed) {
-                std::this_thread::sleep_for(100ms);
-            }
-            break;
+        if (!SettleCacheRoot(candidate)) {
+            return false;
+        }
+        if (!existed) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    };
+    QString temp;
+    if (!wanted.isEmpty()) {
+        temp = WithTrailingSlash(QDir::cleanPath(QFileInfo(wanted).absoluteFilePath()));
+        if (!settles(temp)) {
+            temp.clear();
         }
     }
     if (temp.isEmpty()) {
-        temp = candidates.back();
-        platform::DebugLog(
-            QStringLiteral("settings: no private picture cache folder; %1 is used").arg(temp));
+        const QString chosen = CacheRootOnDrive(ChooseDataDrive(*drives_), *drives_);
+        const QString system = CacheRootOnDrive(drives_->systemDrive(), *drives_);
+        if (settles(chosen)) {
+            temp = chosen;
+        } else if (chosen != system && settles(system)) {
+            temp = system;
+        } else {
+            temp = system;
+            platform::DebugLog(
+                QStringLiteral("settings: no private picture cache folder; %1 is used").arg(temp));
+        }
     }
     FTempPath = temp;
     Config().writeString(kMain, QStringLiteral("TempPath"), temp);

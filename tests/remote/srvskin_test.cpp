@@ -198,7 +198,9 @@ TEST_F(SrvSkinTest, FilesNoLongerListedGoAndTheFolderKeepsItsBudget) {
             names << name + QStringLiteral(".pg");
         }
         ServeFile(QStringLiteral("/srvsetting.html"), text.toUtf8());
-        AgeCachedCopy(descriptionUrl(), 120);
+        if (number > 1) {
+            AgeCachedCopy(descriptionUrl(), 120);
+        }
         const TSkinPass result = DlSrvSkinPass(descriptionUrl(), ServerSkinDir(), kBudget);
         EXPECT_FALSE(result.failed);
         return std::make_pair(result, names);

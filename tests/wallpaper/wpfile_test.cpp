@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <mutex>
