@@ -69,9 +69,9 @@ struct THttpClient {
 // UTF-8, with CR LF after every line; otherwise the empty text.
 [[nodiscard]] QString HttpGetText(const QString& url);
 // GET: with a 2xx status the body replaces the file (atomically, through a
-// platform::StagedFile); with any other status nothing is written. Answers the transport result, so true for
-// a 404 too: callers test that the file exists. False when the file cannot
-// be created.
+// platform::StagedFile); with any other status nothing is written. Answers
+// the transport result, so true for a 404 too: callers test that the file
+// exists. False when the file cannot be created.
 [[nodiscard]] bool HttpGetFile(const QString& url, const QString& file);
 
 struct HttpStreamResult {
