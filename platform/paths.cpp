@@ -99,15 +99,6 @@ QString WallpaperFile() {
     return Get(&PathState::wallpaperFile);
 }
 
-bool IsDesktopCopyName(const QString& path) {
-    const QFileInfo info(path);
-    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
-        return false;
-    }
-    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
-    return copyName.match(info.fileName()).hasMatch();
-}
-
 void InitProgramPaths(const QString& programFile) {
     const QString file = (programFile.isEmpty() ? ExecutablePath() : programFile).trimmed();
     const QString dir = WithTrailingSlash(QFileInfo(file).absolutePath());
@@ -149,6 +140,15 @@ void SetWallpaperFile(const QString& path) {
     auto& s = State();
     std::lock_guard guard(s.lock);
     s.wallpaperFile = path;
+}
+
+bool IsDesktopCopyName(const QString& path) {
+    const QFileInfo info(path);
+    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
+        return false;
+    }
+    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
+    return copyName.match(info.fileName()).hasMatch();
 }
 
 } // namespace zarvelo

@@ -32,9 +32,6 @@ namespace zarvelo {
 [[nodiscard]] QString ThumbDir();    // PicCacheDir + "wpthumb/"
 // PicCacheDir + "wallpaper.jpg" until the wallpaper code gives it another name.
 [[nodiscard]] QString WallpaperFile();
-// True when path is one of the program's desktop copy names in PicCacheDir:
-// "wallpaper" or "wallpaper-1", with or without an extension.
-[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 // AppDir and SkinDir from the given program file, or from the running
 // executable (its real file, links resolved) when programFile is empty.
@@ -47,6 +44,9 @@ void InitDataPaths();
 void SetCachePaths(const QString& tempRoot);
 // Gives the program's own desktop picture a new full name.
 void SetWallpaperFile(const QString& path);
+// True when path is one of the names of the program's own desktop copy in
+// PicCacheDir: "wallpaper" or "wallpaper-1", with or without an extension.
+[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 // A folder path with exactly one trailing '/'.
 [[nodiscard]] QString WithTrailingSlash(const QString& folder);

@@ -26,7 +26,7 @@
 // apply made without the lock).
 
 #include "platform/desktopbackground.h"
-#include "platform/paths.h"
+#include "platform/paths.h" // IsDesktopCopyName: the names of the copy
 
 #include <QString>
 
@@ -69,6 +69,5 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 // earlier run). In that case WallpaperFile takes that name, so the next apply
 // replaces that copy.
 [[nodiscard]] bool IsOwnWallpaperShown();
-// IsDesktopCopyName (platform/paths.h) tells the two copy names.
 
 } // namespace zarvelo
