@@ -2,10 +2,9 @@
 
 #include "net/gzip.h"
 #include "platform/debuglog.h"
-#include "platform/savefile.h"
+#include "platform/stagedfile.h"
 
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -429,16 +428,16 @@ QString HttpGetText(const QString& url) {
 }
 
 bool HttpGetFile(const QString& url, const QString& file) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    platform::StagedFile out(file);
+    if (!out.open()) {
         Log(QStringLiteral("cannot create %1: %2").arg(file, out.errorString()));
         return false;
     }
     THttpClient client;
-    client.sink = &out;
+    client.sink = &out.device();
     client.maxBody = kMaxPictureBytes;
     const bool sent = HttpSend(client, "GET", url);
-    if (sent && HttpIsOK(client) && !platform::CommitSaveFile(out)) {
+    if (sent && HttpIsOK(client) && !out.commit()) {
         Log(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
         return false;
     }

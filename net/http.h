@@ -68,10 +68,10 @@ struct THttpClient {
 // GET: the body of a 2xx response, decoded by its byte-order mark or else as
 // UTF-8, with CR LF after every line; otherwise the empty text.
 [[nodiscard]] QString HttpGetText(const QString& url);
-// GET: with a 2xx status the body replaces the file (atomically); with any
-// other status nothing is written. Answers the transport result, so true for
-// a 404 too: callers test that the file exists. False when the file cannot
-// be created.
+// GET: with a 2xx status the body replaces the file (atomically, through a
+// platform::StagedFile); with any other status nothing is written. Answers
+// the transport result, so true for a 404 too: callers test that the file
+// exists. False when the file cannot be created.
 [[nodiscard]] bool HttpGetFile(const QString& url, const QString& file);
 
 struct HttpStreamResult {

@@ -5,6 +5,8 @@
 #include "net/http.h"
 #include "net/urltext.h"
 #include "net/webcache.h"
+#include "platform/cachefolders.h"
+#include "platform/cachetrim.h"
 #include "platform/paths.h"
 #include "settings/settings.h"
 #include "suite/suitemessaging.h"
@@ -50,6 +52,18 @@ QString PictureUrl(QStringView tmpl, const TWP_Unit& r) {
 // Sends a notice on the GUI thread; a worker waits until it was sent.
 void Notify(int kind, qint64 id) {
     NotifySuite(kind, id, 0);
+}
+
+// A picture just downloaded into its cache folder counts towards that
+// folder's budget.
+void NoteDownload(const QString& local) {
+    const QFileInfo info(local);
+    if (!info.exists()) {
+        return;
+    }
+    platform::CacheBudget& cache =
+        local.startsWith(ThumbDir()) ? platform::ThumbnailCache() : platform::PictureCache();
+    cache.noteWrite(info.size());
 }
 
 bool IsAvatarList(const TWP_Unit& r) {
@@ -159,6 +173,7 @@ bool DropFailedSize(TWP_Unit& record, const QString& address, const QString& loc
     QDir().mkpath(QFileInfo(localPath).absolutePath());
     (void)HttpGetFile(address, localPath);
     if (QFileInfo::exists(localPath)) {
+        NoteDownload(localPath);
         return true;
     }
     const QString token = SizeTokenOfUrl(record, address);
@@ -233,8 +248,11 @@ bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {
     }
     QDir().mkpath(QFileInfo(local).absolutePath());
     bool result = QFileInfo::exists(local);
-    if (!result) {
+    if (result) {
+        platform::MarkFileUsed(local);
+    } else {
         (void)HttpGetFile(address, local);
+        NoteDownload(local);
         result = QFileInfo::exists(local);
     }
     record.Loaded();

@@ -11,6 +11,11 @@
 // an address) stay inside their cache folder: a separator, a control character
 // or a "."/".." name cannot leave it.
 //
+// Every download counts towards the budget of its cache folder (the
+// thumbnail cache for ThumbDir, the picture cache otherwise;
+// platform/cachefolders.h), and a picture taken from the cache is marked used,
+// so the least recently used pictures are the ones removed.
+//
 // Thread contract: any thread. GetWPFile blocks for its transfers, so the GUI
 // thread calls it only for cached pictures or small ones; the wallpaper worker
 // calls it for the wallpaper. A record's `resolutions` is read and written

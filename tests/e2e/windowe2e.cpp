@@ -3,6 +3,7 @@
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/stagedfile.h"
 #include "settings/settings.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/tools/servertestsupport.h"
@@ -107,6 +108,10 @@ QStringList FilesFailing(const QString& folder, const std::function<bool(const Q
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // A transfer still writing (a prefetch): no cache entry until renamed.
+        if (platform::IsStagedFileName(it.fileName())) {
+            continue;
+        }
         QFile file(path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (!ok(bytes)) {

@@ -3,9 +3,13 @@
 // notices, saving.
 
 #include "catalogue/wplist.h"
+#include "platform/cachefolders.h"
 #include "standins.h"
 #include "suite/suiteprotocol.h"
+#include "tests/support/fakedrives.h"
 #include "tests/support/fakesuitewindow.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/guithread.h"
 #include "wallpaper/savewp.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
@@ -14,14 +18,17 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <mutex>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +243,78 @@ TEST_F(WpFileTest, CachedWallpaperIsNotFetchedAgain) {
     EXPECT_TRUE(GetWPFile(*record, second, wfWallpaper));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(server_.requests().empty());
+}
+
+// Thumbnails of many records: the thumbnail cache stays within its budget,
+// and the thumbnail shown again and again is among those kept.
+TEST_F(WpFileTest, ThumbnailsStayWithinTheirBudgetLeastRecentlyUsedFirst) {
+    server_.Get("/.*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(40 * 1024, 'j'), "image/jpeg");
+    });
+    platform::CacheBudget& thumbs = platform::ThumbnailCache();
+    const qint64 saved = thumbs.budget();
+    thumbs.setBudget(400 * 1024);
+    const auto record = [this](int id) {
+        auto r = Catalogue(1920, 1080);
+        r->id = id;
+        return r;
+    };
+    QString again;
+    ASSERT_TRUE(GetWPFile(*record(1), again, wfThumb205));
+    for (int id = 2; id <= 30; ++id) {
+        QString file;
+        ASSERT_TRUE(GetWPFile(*record(id), file, wfThumb205));
+        ASSERT_TRUE(thumbs.waitIdle(std::chrono::seconds(30)));
+        if (id % 3 == 0) {
+            server_.ClearRecords();
+            ASSERT_TRUE(GetWPFile(*record(1), again, wfThumb205));
+            EXPECT_TRUE(server_.requests().empty());
+        }
+    }
+    EXPECT_LE(test::FolderBytes(ThumbDir()), 400 * 1024);
+    EXPECT_TRUE(QFile::exists(again));
+    thumbs.setBudget(saved);
+}
+
+// A temp path in another user's folder, with a link planted where the
+// picture cache would go: the start-up sweep and a download touch nothing of
+// the user's behind the link, not even files whose names look temporary.
+TEST_F(WpFileTest, AnotherUsersCacheFolderIsNeitherWrittenNorSwept) {
+    const QString victim = home_.root() + "victim/";
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    for (const char* name : {"thesis.backup", "sub/data.sqlite"}) {
+        ASSERT_TRUE(test::WriteFile(victim + name, "the user's own"));
+        QFile file(victim + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QString shared = home_.root() + "shared/";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(victim), shared + "wpcache"));
+    if (::chown(QFile::encodeName(shared).constData(), 54321, 54321) != 0) {
+        GTEST_SKIP() << "cannot give the folder to another user (not root?)";
+    }
+    ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "TempPath", shared));
+    InitSettings(std::make_shared<test::FakeDriveList>(
+        QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
+        QStringLiteral("/"), home_.cacheHome()));
+    EXPECT_EQ(TempRoot(), home_.cacheHome() + "Zarvelo/");
+
+    SweepCacheFolders();
+    WallpaperWorkers().waitForDone();
+    ServePictures({"/wallpapers/1920_1080_85/abc.jpg"});
+    QString file;
+    EXPECT_TRUE(GetWPFile(*Catalogue(2560, 1600), file, wfWallpaper));
+    EXPECT_TRUE(file.startsWith(PicCacheDir()));
+    FreeSettings();
+
+    QStringList left;
+    QDirIterator it(victim, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        left << QDir(victim).relativeFilePath(it.next());
+    }
+    left.sort();
+    EXPECT_EQ(left, QStringList({"sub", "sub/data.sqlite", "thesis.backup"}));
 }
 
 TEST(SafeSegment, ServerValuesStayInTheirFolder) {
