@@ -261,8 +261,9 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
     // The last strip holds the two wallpapers there are, centred; "›" is
     // off at the last one.
     EXPECT_EQ(page_->DDLV_Viewer->Count(), 2);
-    const QRect strip = page_->DDLV_Viewer->geometry();
-    EXPECT_LE(std::abs(strip.left() - (page_->DDPnl_Viewer->width() - strip.right() - 1)), 1);
+    const QRect stripRect = page_->DDLV_Viewer->geometry();
+    EXPECT_LE(std::abs(stripRect.left() - (page_->DDPnl_Viewer->width() - stripRect.right() - 1)),
+              1);
     EXPECT_FALSE(page_->DDBtn_Next_Thumb->isEnabled());
     page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(0));
     ASSERT_TRUE(WaitPicture(10));
