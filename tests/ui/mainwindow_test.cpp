@@ -22,6 +22,7 @@
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/liststart.h"
 #include "ui/mainwindow/prevlistboxseam.h"
+#include "ui/skin/skinfonts.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
 #include "wallpaper/wallpaperevents.h"
@@ -35,6 +36,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -152,6 +154,9 @@ TEST_F(MainWindowServerTest, StartShowsRecommendedAfterCreationAndUserTabLoadsAl
     EXPECT_GT(window_->PrevList().Count(), 0);
     EXPECT_EQ(window_->SelectedCategoryButton(), window_->DDBtn_CNew);
     EXPECT_EQ(window_->size(), QSize(900, 667));
+    // Tooltips in the skin's look, not the platform's yellow.
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+    EXPECT_EQ(QToolTip::font().family(), SkinFontFamily());
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     EXPECT_FALSE(window_->DDBtn_Tab_OEM->isVisible()); // no OEM name, no partner page
 

@@ -175,6 +175,7 @@ void TFrm_ZIR_List::FormCreate() {
 }
 
 void TFrm_ZIR_List::LoadWindowSkin() {
+    ApplySkinToolTips();
     // The main book lies under the caption band, inside the frame's border.
     DDBk_Main->setGeometry(1, kCaptionBand, kWindowSize.width() - 2,
                            kWindowSize.height() - kCaptionBand - 1);
