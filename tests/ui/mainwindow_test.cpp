@@ -109,7 +109,8 @@ protected:
 
     // Saves a picture of the widget into $ZV_SCREENSHOT_DIR when set (the
     // pictures of the README are made so).
-    static void Screenshot(QWidget* widget, const QString& name, const QRect& part = QRect()) {
+    static void Screenshot(QWidget* widget, const QString& name,
+                           const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
         const QString dir = qEnvironmentVariable("ZV_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
             widget->grab(part).save(dir + QLatin1Char('/') + name);

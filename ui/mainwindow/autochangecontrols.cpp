@@ -249,10 +249,9 @@ void TAutoChangeControls::ShowTip() {
     }
     if (!FHandSetNotice.isActive()) {
         const TSet_Auto* entry = settings.Items(0);
-        const QString name =
-            entry != nullptr ? GetListDisplayName(entry->id(), entry->Tags()) : QString();
         FWindow.DDLbl_AutoTip->SetCaption(
-            kTipPrefix + (name.isEmpty() && entry == nullptr ? tr("未选择列表") : name));
+            kTipPrefix +
+            (entry != nullptr ? GetListDisplayName(entry->id(), entry->Tags()) : tr("未选择列表")));
     }
     const TWP_List* shown = ShownList();
     const bool offer = !FHandSetNotice.isActive() && shown != nullptr && !DrawsFrom(*shown);
