@@ -2,8 +2,8 @@
 
 // Obtaining the pictures of a wallpaper record: GetWPFile builds the remote
 // address and the local cache name of a picture variant and downloads it when
-// it is not cached; for the desktop wallpaper it first picks, from the sizes
-// the server offers, the one that fits the primary screen. SetWPHistory and
+// it is not cached; for the desktop wallpaper it tries the sizes the server
+// offers in their order of choice for the primary screen (SizeChoiceOrder). SetWPHistory and
 // SetWPFavourite set a record's history and favourite flags and announce the
 // change to the suite.
 //
@@ -49,13 +49,8 @@ enum TWPFileKind : uint8_t {
 // The identity of a record as a wallpaper: id, or source + "_" + id.
 [[nodiscard]] QString WallpaperKey(const TWP_Unit& record);
 
-// The sized address for the screen's standard size.
-[[nodiscard]] QString GetStdSizeUrl(const TWP_Unit& record);
 // Fills an empty `resolutions` from the record's own size.
 void FillResolutions(TWP_Unit& record);
-// The sized address chosen for the screen from `resolutions`; empty when it
-// offers none.
-[[nodiscard]] QString ChooseResolutionUrl(const TWP_Unit& record);
 // The availability check of one wallpaper address: fetches it into
 // localPath (the download is the check; a HEAD first would cost a round trip
 // for every wallpaper). True when the picture is there; otherwise the size the

@@ -7,6 +7,8 @@
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/webaddress.h"
+#include "remote/serversettings.h"
 #include "settings/settings.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"
@@ -20,6 +22,7 @@
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/liststart.h"
 #include "ui/mainwindow/prevlistboxseam.h"
+#include "ui/skin/skinfonts.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
 #include "wallpaper/wallpaperevents.h"
@@ -33,6 +36,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -103,6 +107,20 @@ protected:
         QApplication::sendEvent(w, &release);
     }
 
+    // Saves a picture of the widget into $ZV_SCREENSHOT_DIR when set (the
+    // pictures of the README are made so).
+    static void Screenshot(QWidget* widget, const QString& name,
+                           const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
+        const QString dir = qEnvironmentVariable("ZV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            widget->grab(part).save(dir + QLatin1Char('/') + name);
+        }
+    }
+    [[nodiscard]] QString Heading() const { return window_->DDLbl_ListHead->Caption(); }
+    [[nodiscard]] QString Count() const {
+        return QStringLiteral(" · 共 %1 张").arg(window_->PrevList().total());
+    }
+
     std::unique_ptr<TFrm_ZIR_Colors> colors_;
     std::unique_ptr<TFrm_ZIR_List> window_;
     std::vector<Shown> shown_;
@@ -137,6 +155,9 @@ TEST_F(MainWindowServerTest, StartShowsRecommendedAfterCreationAndUserTabLoadsAl
     EXPECT_GT(window_->PrevList().Count(), 0);
     EXPECT_EQ(window_->SelectedCategoryButton(), window_->DDBtn_CNew);
     EXPECT_EQ(window_->size(), QSize(900, 667));
+    // Tooltips in the skin's look, not the platform's yellow.
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+    EXPECT_EQ(QToolTip::font().family(), SkinFontFamily());
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     EXPECT_FALSE(window_->DDBtn_Tab_OEM->isVisible()); // no OEM name, no partner page
 
@@ -218,6 +239,107 @@ TEST_F(MainWindowServerTest, CategoriesTagsAvatarsSearchAndColours) {
     EXPECT_FALSE(StartsAfter([&] { colors_->DDLV->ClickItem(colors_->DDLV->Items(3)); }));
 }
 
+// The heading over the list names what is shown and how many; the tag menu
+// marks the list on show, closes when the pointer jumps to "推荐"; "推荐"
+// takes the search text away.
+TEST_F(MainWindowServerTest, HeadingTellsWhatIsShownAndTheMenuMarksIt) {
+    Open();
+    QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
+    ASSERT_TRUE(window_->Categories() != nullptr || bar.wait(20000));
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    EXPECT_TRUE(window_->DDLbl_ListHead->isVisible());
+    EXPECT_EQ(Heading(), QStringLiteral("推荐") + Count());
+    EXPECT_GT(window_->PrevList().total(), 0);
+    // The heading sits over the list, the list under it.
+    EXPECT_LE(window_->DDLbl_ListHead->geometry().bottom(),
+              window_->wpPrevLst->Widget()->geometry().top());
+
+    const TWP_Cate& cate = *window_->Categories();
+    TDDUIButton* first = window_->CategoryButtons().front();
+    const QString name = cate.Items(0)->name;
+    test::Click(first);
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, QString()));
+    EXPECT_EQ(Heading(), name + Count());
+
+    const QString tag = cate.Items(0)->tag.split(QLatin1Char(',')).front();
+    test::Enter(first);
+    ASSERT_NE(MenuItemByCaption(tag), nullptr);
+    window_->DDPM_C->ClickItem(MenuItemByCaption(tag));
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, tag));
+    EXPECT_EQ(Heading(), name + QStringLiteral(" › ") + tag + Count());
+    Screenshot(window_.get(), QStringLiteral("mainwindow-heading.png"));
+
+    // The category itself while its menu is open: the menu stops marking
+    // the tag.
+    test::Enter(first);
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    ASSERT_TRUE(MenuItemByCaption(tag)->Checked);
+    const std::size_t before = shown_.size();
+    window_->DDBtn_CTopClick(first);
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, QString(), before));
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    for (int i = 0; i < window_->DDPM_C->Count(); ++i) {
+        EXPECT_FALSE(window_->DDPM_C->Items(i)->Checked) << i;
+    }
+    EXPECT_EQ(Heading(), name + Count());
+    // The pointer jumps from the category to "推荐": its menu goes.
+    test::Enter(window_->DDBtn_CNew);
+    EXPECT_FALSE(window_->DDPM_C->IsShowing());
+
+    // A search, then "推荐" clicked while the edit still has the focus: the
+    // search text goes, the hint is back.
+    QLineEdit* edit = window_->DDEdt_Dl->LineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    Key(edit, Qt::Key_unknown, QStringLiteral("海"));
+    Key(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitShown(true, cidSearch, QStringLiteral("海")));
+    EXPECT_EQ(Heading(), QStringLiteral("搜索“海”") + Count());
+    test::Click(window_->DDBtn_CNew);
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString(), shown_.size()));
+    EXPECT_EQ(window_->DDEdt_Dl->Text(), QStringLiteral("找壁纸"));
+    EXPECT_EQ(Heading(), QStringLiteral("推荐") + Count());
+
+    test::Enter(window_->DDBtn_CColor);
+    colors_->DDLV->ClickItem(colors_->DDLV->Items(3));
+    ASSERT_TRUE(WaitShown(true, cidColour, QStringLiteral("3")));
+    EXPECT_EQ(Heading(), QStringLiteral("颜色：绿") + Count());
+}
+
+// The search button while the server promotes a search: it opens the
+// promotion's page, as it does with the edit emptied.
+TEST_F(MainWindowServerTest, SearchButtonOpensThePromotionShownInTheEdit) {
+    QList<QUrl> opened;
+    const auto previous = platform::SetWebAddressOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    TServerSettings values = ServerSettings();
+    values.wpSet.isSearchActivity = true;
+    values.wpSet.searchActivityText = QStringLiteral("热门：海边");
+    values.wpSet.searchActivityUrl = server_->baseUrl() + QStringLiteral("/gallery/1.html");
+    Open();
+    ApplyServerSettings(values);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDEdt_Dl->Text() == "热门：海边"; }));
+    test::Click(window_->DDEdt_Dl, window_->DDEdt_Dl->ExtraRect().center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(values.wpSet.searchActivityUrl));
+    // Without a promotion the button with only the hint shown leads into the
+    // edit instead of searching for nothing.
+    values.wpSet = TWP_Set{};
+    ApplyServerSettings(values);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDEdt_Dl->Text() == "找壁纸"; }));
+    opened.clear();
+    const int starts = starts_;
+    test::Click(window_->DDEdt_Dl, window_->DDEdt_Dl->ExtraRect().center());
+    QTest::qWait(0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(starts_, starts);
+    EXPECT_TRUE(window_->DDEdt_Dl->LineEdit()->hasFocus());
+    ResetServerSettings();
+    platform::SetWebAddressOpener(previous);
+}
+
 TEST_F(MainWindowServerTest, AlbumClickShowsTheAlbumAndSelectsItsCategory) {
     Open();
     ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
@@ -243,6 +365,9 @@ TEST_F(MainWindowServerTest, AlbumClickShowsTheAlbumAndSelectsItsCategory) {
     click.Record = album;
     window_->ListHotBtnClick(window_->wpPrevLst, click);
     ASSERT_TRUE(WaitShown(true, album->category_id, album->rtag));
+    // The album is named over its list.
+    const QString category = cate.Items(cate.IndexOfID(album->category_id))->name;
+    EXPECT_EQ(Heading(), QStringLiteral("专辑「%1」 · %2").arg(album->rtag, category) + Count());
     const TDDUIButton* selected = window_->SelectedCategoryButton();
     ASSERT_NE(selected, nullptr);
     const int index = cate.IndexOfID(album->category_id);

@@ -29,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace zarvelo {
@@ -103,8 +105,18 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    QString Label(int index) const {
-        return QStringLiteral("推荐 %1/%2").arg(index + 1).arg(List().total());
+    // The title: the list, the position, then the wallpaper's album or tags
+    // and its size.
+    QString Label(int index, const QString& list = QStringLiteral("推荐")) const {
+        const TWP_UnitPtr r = List().Items(index);
+        QString title = QStringLiteral("%1 %2/%3").arg(list).arg(index + 1).arg(List().total());
+        if (!r->rtag.isEmpty()) {
+            title += QStringLiteral(" · 专辑「%1」").arg(r->rtag);
+        } else if (!r->tag.trimmed().isEmpty()) {
+            title += QStringLiteral(" · ") + r->tag.trimmed();
+        }
+        EXPECT_GT(r->Width, 0);
+        return title + QStringLiteral(" · %1 × %2").arg(r->Width).arg(r->Height);
     }
     static void Key(QWidget* w, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -181,6 +193,8 @@ TEST_F(ViewerPageTest, OpensAtTheRecordStepsAndUndoesAStepPastTheLoadedRecords) 
     // Left from record 0: nothing moves and nothing is shown again.
     window_->OpenViewerPage(List().Items(0));
     ASSERT_TRUE(WaitPicture(0));
+    EXPECT_FALSE(page_->DDBtn_Prev_Thumb->isEnabled());
+    EXPECT_TRUE(page_->DDBtn_Next_Thumb->isEnabled());
     shown_.clear();
     test::Click(page_->DDBtn_Prev_Thumb);
     RunQueuedJobs();
@@ -222,7 +236,9 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
         20000));
     window_->OpenViewerPage(List().Items(9));
     ASSERT_TRUE(WaitPicture(9));
-    EXPECT_EQ(page_->DDLbl_Viewer->Caption(), QStringLiteral("我的壁纸 - 收藏 10/10"));
+    EXPECT_EQ(page_->DDLbl_Viewer->Caption(), Label(9, QStringLiteral("我的壁纸 - 收藏")));
+    EXPECT_FALSE(page_->DDBtn_Next_Thumb->isEnabled());
+    EXPECT_TRUE(page_->DDBtn_Prev_Thumb->isEnabled());
     // Right from the last slot with nothing beyond the total: nothing.
     shown_.clear();
     Key(window_->DDPg_Viewer, Qt::Key_Right);
@@ -242,8 +258,18 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
     ASSERT_TRUE(WaitPicture(11));
     ASSERT_TRUE(WaitThumbs(2));
     EXPECT_EQ(page_->DDLV_Viewer->Selected(), page_->DDLV_Viewer->Items(1));
-    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(5));
-    EXPECT_EQ(page_->DDLV_Viewer->Selected(), page_->DDLV_Viewer->Items(1));
+    // The last strip holds the two wallpapers there are, centred; "›" is
+    // off at the last one.
+    EXPECT_EQ(page_->DDLV_Viewer->Count(), 2);
+    const QRect stripRect = page_->DDLV_Viewer->geometry();
+    EXPECT_LE(std::abs(stripRect.left() - (page_->DDPnl_Viewer->width() - stripRect.right() - 1)),
+              1);
+    EXPECT_FALSE(page_->DDBtn_Next_Thumb->isEnabled());
+    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(0));
+    ASSERT_TRUE(WaitPicture(10));
+    EXPECT_TRUE(page_->DDBtn_Next_Thumb->isEnabled());
+    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(1));
+    ASSERT_TRUE(WaitPicture(11));
     EXPECT_EQ(page_->ViewerIndex, 11);
     // A step past the last record is undone.
     Key(window_->DDPg_Viewer, Qt::Key_PageDown);

@@ -171,14 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(["2560_1600","1024_768","1152_864","1280_768","1280_720","1280_960",)"
                  R"("1280_800","1280_1024","1366_768","1360_768","1440_900","1600_900",)"
                  R"("1680_1050","1920_1080","1920_1200"])"},
-        LoopCase{"catalogue failed size is cut out",
+        LoopCase{"catalogue failed size is cut out, the next best tried",
                  false,
                  {2560, 1600},
                  "",
-                 {"/wallpapers/1280_720_85/abc.jpg"},
-                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1280_720_85/abc.jpg"},
-                 "/wallpapers/1280_720_85/abc.jpg",
-                 nullptr},
+                 {"/wallpapers/1600_900_85/abc.jpg"},
+                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1600_900_85/abc.jpg"},
+                 "/wallpapers/1600_900_85/abc.jpg",
+                 R"(["2560_1600","1024_768","1152_864","1280_768","1280_720","1280_960",)"
+                 R"("1280_800","1280_1024","1366_768","1360_768","1440_900","1600_900",)"
+                 R"("1680_1050","1920_1200"])"},
         LoopCase{"own size asked as __85",
                  false,
                  {1920, 1080},
@@ -192,29 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {1366, 768},
                  "",
                  {},
-                 // 1366_768 is the picture's own size, asked as __85; the last
-                 // entry then reads as 0 x 0, the same __85 address: not again.
-                 {"/wallpapers/1280_720_85/abc.jpg", "/wallpapers/__85/abc.jpg",
-                  "/wallpapers/1024_768_85/abc.jpg", "/wallpapers/1280_768_85/abc.jpg"},
+                 // 1366_768 is the picture's own size, asked as __85.
+                 {"/wallpapers/__85/abc.jpg", "/wallpapers/1360_768_85/abc.jpg",
+                  "/wallpapers/1280_720_85/abc.jpg", "/wallpapers/1280_768_85/abc.jpg",
+                  "/wallpapers/1024_768_85/abc.jpg"},
                  nullptr,
-                 R"(["1360_768"])"},
-        LoopCase{"unknown picture size uses the standard size once",
+                 "[]"},
+        LoopCase{"unknown picture size tries the standard sizes",
                  false,
                  {0, 0},
                  "",
-                 {},
-                 {"/wallpapers/1920_1080_85/abc.jpg"},
-                 nullptr,
+                 {"/wallpapers/1280_720_85/abc.jpg"},
+                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1600_900_85/abc.jpg",
+                  "/wallpapers/1366_768_85/abc.jpg", "/wallpapers/1360_768_85/abc.jpg",
+                  "/wallpapers/1280_720_85/abc.jpg"},
+                 "/wallpapers/1280_720_85/abc.jpg",
                  ""},
         LoopCase{"partner: first two sizes fail",
                  true,
                  {},
                  R"(["1920_1080","1600_900","1366_768","1280_720"])",
                  {"/partner/p77.jpg_1366_768"},
-                 {"/partner/p77.jpg_1920_1080", "/partner/p77.jpg_1280_720",
+                 {"/partner/p77.jpg_1920_1080", "/partner/p77.jpg_1600_900",
                   "/partner/p77.jpg_1366_768"},
                  "/partner/p77.jpg_1366_768",
-                 R"(["1600_900","1366_768"])"},
+                 R"(["1366_768","1280_720"])"},
         LoopCase{"partner plain text size",
                  true,
                  {},
@@ -223,12 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/partner/p77.jpg_1920_1080"},
                  "/partner/p77.jpg_1920_1080",
                  nullptr},
-        LoopCase{"partner one-entry JSON asks 0 x 0",
+        LoopCase{"partner one-entry JSON asks its size",
                  true,
                  {},
                  R"(["1600_900"])",
                  {},
-                 {"/partner/p77.jpg_0_0"},
+                 {"/partner/p77.jpg_1600_900"},
                  nullptr,
                  nullptr},
         LoopCase{"partner without sizes asks nothing", true, {}, "", {}, {}, nullptr, ""}));
@@ -466,7 +470,7 @@ TEST_F(SaveTest, FailureMessageOnlyWhenTheCopyFails) {
 
 // Saving as the very first action: the worker knows the primary screen (the
 // offscreen platform's, 800 × 800) although nothing read it on the GUI thread
-// before, so it asks for the screen's size variant, not the original.
+// before, so it asks for the size that covers the screen, not the original.
 TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
     SetScreenSizeOverride(QSize());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -483,7 +487,7 @@ TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
     });
     EXPECT_EQ(Save(Catalogue(2560, 1600), true), TempRoot() + "77.jpg");
     std::lock_guard guard(askedLock);
-    EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1152_864_85/abc.jpg"});
+    EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1280_1024_85/abc.jpg"});
 }
 
 } // namespace

@@ -35,6 +35,7 @@ constexpr int kBarLeft = 10;
 constexpr int kEditWidth = 180;
 constexpr int kEditHeight = 24;
 constexpr int kCheckTop = 8;
+constexpr int kHeadingHeight = 20;
 constexpr int kPageHeight = 2 * 242 + 22;
 
 TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible) {
@@ -69,6 +70,7 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDPnl_Dl = new TDDUIPanel(DDPg_Dl);
     DDBtn_CNew = new TDDUIButton(DDPnl_Dl);
     DDEdt_Dl = new TDDUIEdit(DDPnl_Dl);
+    DDLbl_ListHead = new TDDUILabel(DDPg_Dl);
     DDPnl_Local = new TDDUIPanel(DDPg_Local);
     DDBtn_Tab_AllWP = new TDDUIButton(DDPnl_Local);
     DDBtn_Tab_FavWP = new TDDUIButton(DDPnl_Local);
@@ -173,6 +175,7 @@ void TFrm_ZIR_List::FormCreate() {
 }
 
 void TFrm_ZIR_List::LoadWindowSkin() {
+    ApplySkinToolTips();
     // The main book lies under the caption band, inside the frame's border.
     DDBk_Main->setGeometry(1, kCaptionBand, kWindowSize.width() - 2,
                            kWindowSize.height() - kCaptionBand - 1);
@@ -377,7 +380,13 @@ void TFrm_ZIR_List::CreateListBoxes() {
     QWidget* prev = wpPrevLst->Widget();
     prev->setObjectName(QStringLiteral("wpPrevLst"));
     prev->setAccessibleName(QStringLiteral("壁纸库"));
-    prev->setGeometry(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    // The heading takes the first line of the catalogue list's room.
+    DDLbl_ListHead->setObjectName(QStringLiteral("DDLbl_ListHead"));
+    DDLbl_ListHead->SetFonts(ButtonFonts());
+    DDLbl_ListHead->setGeometry(kBarLeft + 10, top, DDPg_Dl->width() - 2 * (kBarLeft + 10),
+                                kHeadingHeight);
+    prev->setGeometry(listRect.adjusted(0, kHeadingHeight, 0, 0));
     wpPrevLst->SetItemHeight(kPageHeight);
     wpPrevLst->SetVerScrollRes(DDScrbrs1);
     wpPrevLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -395,7 +404,7 @@ void TFrm_ZIR_List::CreateListBoxes() {
     QWidget* local = wpLocalLst->Widget();
     local->setObjectName(QStringLiteral("wpLocalLst"));
     local->setAccessibleName(QStringLiteral("我的壁纸"));
-    local->setGeometry(prev->geometry());
+    local->setGeometry(listRect);
     wpLocalLst->SetItemHeight(kPageHeight);
     wpLocalLst->SetVerScrollRes(DDScrbrs1);
     wpLocalLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {

@@ -48,6 +48,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zarvelo {
@@ -98,6 +100,8 @@ public:
     TDDUIButton* DDBtn_CNew;
     TDDUIEdit* DDEdt_Dl;
     TDDUIButton* DDBtn_CColor = nullptr; // created with the category bar
+    // One line over the catalogue list: what it shows and how many.
+    TDDUILabel* DDLbl_ListHead;
     // Local page.
     TDDUIPanel* DDPnl_Local;
     TDDUIButton* DDBtn_Tab_AllWP;
@@ -244,6 +248,10 @@ private:
     [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
                                                   const QString& caption, qint64 tag);
     void ShowMessageBox(const QString& text, bool information);
+    // The heading over the catalogue list, for the list on show.
+    void ShowListHeading();
+    // Marks in the open tag or "更多" menu the list on show.
+    void MarkCategoryMenu();
 
     // List ids and texts being timed (Last_CID, Last_Tag, StartTime).
     qint32 Last_CID = 0;
@@ -258,6 +266,11 @@ private:
     std::vector<TDDUIButton*> FCategoryButtons; // children of DDPnl_Dl
     TDDUIButton* FSelectedCategoryButton = nullptr;
     bool FCategoryMenuEntered = false;
+    // The bar button whose menu DDPM_C holds (its Tag), -1 when none.
+    qint64 FMenuOwnerTag = -1;
+    // The album opened from a cell of the catalogue list (category, tag),
+    // until another list is started.
+    std::optional<std::pair<qint32, QString>> FAlbumShown;
     // Per box: a load under way, done without error, or failed.
     bool FPrevLoadedOk = false;
     bool FLocalLoadedOk = false;

@@ -8,7 +8,9 @@
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/webaddress.h"
+#include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/listheading.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/savewp.h"
@@ -148,6 +150,10 @@ void TFrm_ZIR_List::BuildCategoryBar() {
     setTabOrder(previous, DDBtn_CColor);
     setTabOrder(DDBtn_CColor, DDEdt_Dl);
     SelectCategoryButtonFor(FPrevList->ListCID());
+    // The automatic-change tip names categories.
+    if (FAutoChange != nullptr) {
+        FAutoChange->ShowTip();
+    }
     Q_EMIT categoryBarBuilt(count);
 }
 
@@ -177,6 +183,14 @@ void TFrm_ZIR_List::QueueInitList(TWPListBoxSeam* box, qint32 cid, const QString
 void TFrm_ZIR_List::StartPrevList(const TListStart& start) {
     if (FCategories == nullptr || FCategories->Count() == 0) {
         FetchCategories();
+    }
+    FAlbumShown.reset();
+    // Another list than a search: the search edit shows its hint again.
+    if (start.cid != cidSearch && DDEdt_Dl->Text() != SearchHintText()) {
+        if (DDEdt_Dl->LineEdit()->hasFocus()) {
+            wpPrevLst->Widget()->setFocus(Qt::OtherFocusReason);
+        }
+        DDEdt_Dl->SetText(SearchHintText());
     }
     const TShownList shown{FPrevList->ListCID(), FPrevList->ListTags(), FPrevLoadedOk};
     if (SkipListStart(shown, start)) {
@@ -283,7 +297,17 @@ void TFrm_ZIR_List::DDLVItemClick(TDDUIListItem* AItem) {
 }
 
 void TFrm_ZIR_List::DDBtn_CTopMouseEnter(TDDUIWidget* Sender) {
-    if (Sender == DDBtn_CNew || Sender == nullptr) {
+    if (Sender == nullptr) {
+        return;
+    }
+    if (Sender == DDBtn_CNew) {
+        // "推荐" has no menu: the pointer that jumped here from another
+        // button leaves that button's menu behind.
+        DDPM_C->CloseMenu();
+        FCategoryMenuEntered = false;
+        if (FColors != nullptr) {
+            FColors->hide();
+        }
         return;
     }
     const QPoint at = Sender->mapToGlobal(QPoint(0, Sender->height()));
@@ -305,6 +329,7 @@ void TFrm_ZIR_List::DDBtn_CTopMouseEnter(TDDUIWidget* Sender) {
         FColors->hide();
     }
     DDPM_C->Clear();
+    FMenuOwnerTag = tag;
     const qint32 shownCid = FPrevList->ListCID();
     const QString shownTags = FPrevList->ListTags();
     if (tag == kMoreTag) {
@@ -383,14 +408,16 @@ void TFrm_ZIR_List::DDEdt_DlkeyPress(QChar& Key) {
 
 void TFrm_ZIR_List::DDEdt_DlBtnExtraClick() {
     const QString text = DDEdt_Dl->Text();
-    if (FRemote.isSearchActivity && text.isEmpty()) {
-        if (!FRemote.searchactivityUrl.isEmpty()) {
-            platform::OpenWebAddress(FRemote.searchactivityUrl);
-            return;
-        }
+    // The hint shown in the edit is no keyword: the edit counts as empty.
+    const bool empty =
+        text.isEmpty() || (!DDEdt_Dl->LineEdit()->hasFocus() && text == SearchHintText());
+    if (FRemote.isSearchActivity && empty && !FRemote.searchactivityUrl.isEmpty()) {
+        platform::OpenWebAddress(FRemote.searchactivityUrl);
+        return;
     }
-    // The hint itself is no keyword.
-    if (!DDEdt_Dl->LineEdit()->hasFocus() && text == SearchHintText()) {
+    if (empty) {
+        // Nothing to search for yet: the user types into the edit.
+        DDEdt_Dl->LineEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     StartPrevList(SearchStart(text));
@@ -446,6 +473,9 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
                 FPrevLoadedOk = false;
             } else {
                 FLocalLoadedOk = false;
+            }
+            if (Sender == wpPrevLst) {
+                FAlbumShown.emplace(record->category_id, record->rtag);
             }
             Q_EMIT listStartQueued(record->category_id, record->rtag);
             Sender->InitList(record->category_id, record->rtag);
@@ -556,9 +586,49 @@ void TFrm_ZIR_List::PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId,
     if (FollowAutoChange) {
         FollowAutoChange(*FPrevList);
     }
+    ShowListHeading();
+    MarkCategoryMenu();
     AddViewingTime();
     StartViewingTime();
     Q_EMIT listShown(true, AClassId, AListTag, FPrevLoadedOk);
+}
+
+void TFrm_ZIR_List::ShowListHeading() {
+    TListHeadingFacts facts;
+    facts.cid = FPrevList->ListCID();
+    facts.tags = FPrevList->ListTags();
+    facts.total = FPrevList->total();
+    facts.loadedOk = FPrevList->Errno() == 0;
+    facts.album = FAlbumShown == std::make_pair(facts.cid, facts.tags);
+    if (FCategories != nullptr) {
+        for (int i = 0; i < FCategories->Count(); ++i) {
+            if (FCategories->Items(i)->id == facts.cid) {
+                facts.categoryName = FCategories->Items(i)->name;
+                break;
+            }
+        }
+    }
+    DDLbl_ListHead->SetCaption(ListHeading(facts));
+}
+
+void TFrm_ZIR_List::MarkCategoryMenu() {
+    if (!DDPM_C->IsShowing() || FCategories == nullptr) {
+        return;
+    }
+    const qint32 cid = FPrevList->ListCID();
+    const QString tags = FPrevList->ListTags();
+    for (int i = 0; i < DDPM_C->Count(); ++i) {
+        TDDUIMenuItem* item = DDPM_C->Items(i);
+        const int index = static_cast<int>(item->Tag);
+        if (index < 0 || index >= FCategories->Count()) {
+            continue;
+        }
+        const bool onShow = FCategories->Items(index)->id == cid &&
+                            (FMenuOwnerTag == kMoreTag || item->Caption == tags);
+        item->Checked = onShow;
+        item->Selected = onShow;
+    }
+    DDPM_C->update();
 }
 
 void TFrm_ZIR_List::StartViewingTime() {

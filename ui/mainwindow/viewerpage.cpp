@@ -1,7 +1,9 @@
 #include "ui/mainwindow/viewerpage.h"
 
 #include "settings/settings.h"
+#include "ui/listbox/albumbadge.h"
 #include "ui/mainwindow/frmzirlist.h"
+#include "ui/mainwindow/liststart.h"
 #include "ui/mainwindow/windowlinks.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
@@ -11,6 +13,8 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace zarvelo {
 
@@ -113,9 +117,7 @@ void TViewerPage::LayOut() {
     DDLV_Viewer->HotTrack = false;
     DDLV_Viewer->setGeometry((panelWidth - kStripWidth) / 2, panelHeight - kStripHeight - 3,
                              kStripWidth, kStripHeight);
-    for (int i = 0; i < kStripSlots; ++i) {
-        DDLV_Viewer->AddItem(QStringLiteral(" "), QString::number(i));
-    }
+    LayOutStrip(kStripSlots);
     // The strip draws its pictures and frame itself.
     DDLV_Viewer->OnItemOwnerDraw = [](TDDUIListView*, QPainter&, TDDUIListItem*, const QRect&,
                                       bool& defaultDraw) { defaultDraw = false; };
@@ -351,11 +353,17 @@ void TViewerPage::ShowJob() {
         return;
     }
     // 1.
-    DDLbl_Viewer->SetCaption(QStringLiteral("%1 %2/%3")
-                                 .arg(FListDisplayName(list->ListCID(), list->ListTags()))
-                                 .arg(ViewerIndex + 1)
-                                 .arg(list->total()));
     const TWP_UnitPtr record = list->Items(ViewerIndex);
+    QString caption = QStringLiteral("%1 %2/%3")
+                          .arg(FListDisplayName(list->ListCID(), list->ListTags()))
+                          .arg(ViewerIndex + 1)
+                          .arg(list->total());
+    if (record != nullptr) {
+        caption += WallpaperCaption(*record);
+    }
+    DDLbl_Viewer->SetCaption(caption);
+    DDBtn_Prev_Thumb->setEnabled(ViewerIndex > 0);
+    DDBtn_Next_Thumb->setEnabled(ViewerIndex + 1 < list->total());
     if (record == nullptr) {
         return;
     }
@@ -433,6 +441,8 @@ void TViewerPage::LoadThumbs(bool RefreshList) {
         }
         // 2.
         if (RefreshList) {
+            // The last strip holds only the wallpapers there are.
+            LayOutStrip(std::clamp(list->total() - ViewerPageStart, 1, kStripSlots));
             ++FThumbGeneration;
             ViewerThumbs.assign(kStripSlots, QImage());
             for (int i = 0; i < kStripSlots; ++i) {
@@ -475,12 +485,44 @@ void TViewerPage::LoadThumb(int AIndex) {
     });
 }
 
+void TViewerPage::LayOutStrip(int count) {
+    if (DDLV_Viewer->Count() == count) {
+        return;
+    }
+    DDLV_Viewer->Clear();
+    for (int i = 0; i < count; ++i) {
+        DDLV_Viewer->AddItem(QStringLiteral(" "), QString::number(i));
+    }
+    // Centred under the picture, whatever the number of slots.
+    const int width = kStripWidth - (kStripSlots - count) * kStripItemWidth;
+    DDLV_Viewer->setGeometry((DDPnl_Viewer->width() - width) / 2, DDLV_Viewer->y(), width,
+                             kStripHeight);
+}
+
+QString TViewerPage::WallpaperCaption(const TWP_Unit& record) {
+    QString text;
+    if (!record.rtag.isEmpty()) {
+        text += QStringLiteral(" · ") + tr("专辑「%1」").arg(OneLineText(record.rtag));
+    } else if (!record.tag.trimmed().isEmpty()) {
+        text += QStringLiteral(" · ") + OneLineText(record.tag).trimmed();
+    }
+    if (record.Width > 0 && record.Height > 0) {
+        text += QStringLiteral(" · %1 × %2").arg(record.Width).arg(record.Height);
+    }
+    return text;
+}
+
 void TViewerPage::DDLV_ViewerAfterItemDraw(QPainter& ACanvas, TDDUIListItem* AItem,
                                            const QRect& ARect) {
     const int i = AItem->Index();
     if (i < static_cast<int>(ViewerThumbs.size()) &&
         !ViewerThumbs[static_cast<std::size_t>(i)].isNull()) {
         ACanvas.drawImage(ARect, ViewerThumbs[static_cast<std::size_t>(i)]);
+    }
+    const TWP_List* list = ActiveList();
+    if (const TWP_UnitPtr record = list != nullptr ? list->Items(ViewerPageStart + i) : nullptr;
+        record != nullptr && !record->rtag.isEmpty() && !list->IsLocal()) {
+        DrawAlbumBadge(ACanvas, ARect, record->rtag);
     }
     if (AItem->Selected()) {
         ACanvas.setPen(QPen(Qt::red, 1));

@@ -68,6 +68,9 @@ public:
     void LoadThumbs(bool RefreshList);
     void LoadThumb(int AIndex);
     void UpdateViewerButtons();
+    // What the title says of the wallpaper on show after the list and the
+    // position: its album or its tags, and its size.
+    [[nodiscard]] static QString WallpaperCaption(const TWP_Unit& record);
     void ShowInfoPopup(bool show);
     // Neighbour prefetch on (default) or off.
     void SetPrefetch(bool on) { FPrefetch = on; }
@@ -153,6 +156,8 @@ private:
     };
 
     void LayOut();
+    // The strip with `count` slots (1 … kStripSlots), centred.
+    void LayOutStrip(int count);
     [[nodiscard]] TWPListBoxSeam* ActiveBox() const;
     [[nodiscard]] TWP_List* ActiveList() const;
     [[nodiscard]] TWP_UnitPtr RecordOnShow() const;
