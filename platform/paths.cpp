@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <mutex>
 
@@ -43,6 +44,10 @@ QString ExecutablePath() {
 }
 
 } // namespace
+
+QString PicturesDir() {
+    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
 
 QString WithTrailingSlash(const QString& folder) {
     QString f = folder;

@@ -255,6 +255,17 @@ void SetWPHistory(TWP_Unit& record, bool value) {
     Notify(snHistoryChanged, record.id);
 }
 
+void RemoveWPAvatar(TWP_Unit& record) {
+    const bool announced = record.IsHis() || record.IsFav();
+    SetWPHistory(record, false);
+    if (record.IsHead()) {
+        record.SetIsHead(false);
+        if (!announced) {
+            Notify(snHistoryChanged, record.id);
+        }
+    }
+}
+
 void SetWPFavourite(TWP_Unit& record, bool value) {
     if (value == record.IsFav()) {
         return;

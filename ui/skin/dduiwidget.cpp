@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace zarvelo {
 
@@ -26,7 +27,7 @@ TButtonStatus TDDUIWidget::Status() const {
     if (FPressed && FMouseOver) {
         return bsDown;
     }
-    return FMouseOver || hasFocus() ? bsOver : bsNormal;
+    return FMouseOver ? bsOver : bsNormal;
 }
 
 void TDDUIWidget::SetForcedStatus(std::optional<TButtonStatus> status) {
@@ -81,6 +82,19 @@ void TDDUIWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TDDUIWidget::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    // The focus mark goes over whatever the control drew, in the same paint.
+    if (event->type() == QEvent::Paint && hasFocus() && DrawsFocusMark()) {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+    return handled;
 }
 
 void TDDUIWidget::focusInEvent(QFocusEvent* event) {

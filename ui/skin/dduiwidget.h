@@ -9,8 +9,9 @@
 // control says otherwise (TDDUIPanel reports them relative to its window).
 //
 // Controls that take the keyboard focus (buttons, check boxes, menu buttons,
-// link labels) show it with their mouse-over look and are clicked with Enter
-// or Space. Every control kind reports its role, name, state and press
+// link labels) take it from the Tab key only, never from a mouse click; they
+// show it with a dotted focus mark around the control, which differs from
+// the mouse-over look, and are clicked with Enter or Space. Every control kind reports its role, name, state and press
 // action through Qt's accessibility interface (skinaccessible.h).
 //
 // Thread contract: GUI thread only, like every QWidget.
@@ -69,12 +70,16 @@ protected:
     virtual void Clicked();
     // Called after the state fonts changed.
     virtual void FontsChanged() {}
+    // Whether the control draws the focus mark of the kit when it has the
+    // focus (controls that mark focus their own way answer false).
+    [[nodiscard]] virtual bool DrawsFocusMark() const { return focusPolicy() != Qt::NoFocus; }
     // The point reported to the mouse events for a point in widget coordinates.
     [[nodiscard]] virtual QPoint EventPoint(QPoint local) const { return local; }
     [[nodiscard]] bool IsPressed() const { return FPressed; }
     // The selected look of controls that have one.
     bool FSelected = false;
 
+    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
