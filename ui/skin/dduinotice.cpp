@@ -14,7 +14,7 @@ constexpr int kMark = 16;
 constexpr int kMarkGap = 8;
 constexpr int kRadius = 6;
 constexpr int kMarginBottom = 12;
-constexpr Qt::TextFlags kTextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 } // namespace
 
 TDDUINotice::TDDUINotice(QWidget* parent) : TDDUILabel(parent) {
@@ -54,7 +54,7 @@ QRect TDDUINotice::TextRect(int width) const {
     const QFontMetrics metrics(Fonts().FontNormal.Font);
     const int textWidth = width - 2 * kPadX - kMark - kMarkGap;
     return metrics.boundingRect(QRect(0, 0, std::max(1, textWidth), 10000),
-                                static_cast<int>(kTextFlags), Caption());
+                                kTextFlags, Caption());
 }
 
 QSize TDDUINotice::sizeHint() const {
@@ -107,7 +107,7 @@ void TDDUINotice::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(Qt::white);
     const int left = kPadX + kMark + kMarkGap;
     painter.drawText(QRect(left, kPadY, width() - left - kPadX, height() - 2 * kPadY),
-                     static_cast<int>(kTextFlags) | Qt::AlignVCenter | Qt::AlignLeft, Caption());
+                     kTextFlags | Qt::AlignVCenter | Qt::AlignLeft, Caption());
 }
 
 void TDDUINotice::Clicked() {
