@@ -180,10 +180,9 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     // Reading order for the Tab key, the caption's close button last; the
     // first focus is on the first setting.
     QWidget* previous = DDChk_AutoChange;
-    for (QWidget* next : {static_cast<QWidget*>(DDMnBtn_AutoTime),
-                          static_cast<QWidget*>(DDMnBtn_AutoList),
-                          static_cast<QWidget*>(DDChk_AutoStart),
-                          static_cast<QWidget*>(DDForm->CloseButton())}) {
+    for (QWidget* next :
+         {static_cast<QWidget*>(DDMnBtn_AutoTime), static_cast<QWidget*>(DDMnBtn_AutoList),
+          static_cast<QWidget*>(DDChk_AutoStart), static_cast<QWidget*>(DDForm->CloseButton())}) {
         if (next != nullptr) {
             setTabOrder(previous, next);
             previous = next;

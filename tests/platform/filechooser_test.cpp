@@ -18,10 +18,10 @@ TEST(DesktopFileChooser, PortalThemeOnlyWhereNothingElseChoseOne) {
         bool chosen;
         const char* after;
     };
-    for (const Case& c : {Case{nullptr, "GNOME", true, "xdgdesktopportal"},
-                          Case{nullptr, "", true, "xdgdesktopportal"},
-                          Case{nullptr, "KDE", false, nullptr},
-                          Case{"gtk3", "GNOME", false, "gtk3"}}) {
+    for (const Case& c :
+         {Case{nullptr, "GNOME", true, "xdgdesktopportal"},
+          Case{nullptr, "", true, "xdgdesktopportal"}, Case{nullptr, "KDE", false, nullptr},
+          Case{"gtk3", "GNOME", false, "gtk3"}}) {
         if (c.theme != nullptr) {
             qputenv("QT_QPA_PLATFORMTHEME", c.theme);
         } else {

@@ -227,8 +227,8 @@ TEST(Notice, ShowsAndGoesWithoutTheFocus) {
     EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("壁纸设置成功"));
     EXPECT_EQ(a->role(), QAccessible::StaticText);
     const QImage success = notice.grab().toImage();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !notice.isVisible(); },
-                                TDDUINotice::kSuccessMs + 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !notice.isVisible(); }, TDDUINotice::kSuccessMs + 2000));
 
     // A failure: another look, a long text is cut and wrapped inside the window.
     notice.ShowNotice(QString(1000, QChar(0x58EB)), TDDUINotice::nkFailure);
@@ -237,8 +237,8 @@ TEST(Notice, ShowsAndGoesWithoutTheFocus) {
     EXPECT_GE(notice.y(), 0);
     notice.ShowNotice(QStringLiteral("壁纸设置成功"), TDDUINotice::nkFailure);
     EXPECT_NE(notice.grab().toImage(), success);
-    EXPECT_FALSE(QTest::qWaitFor([&] { return !notice.isVisible(); },
-                                 TDDUINotice::kSuccessMs + 200));
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return !notice.isVisible(); }, TDDUINotice::kSuccessMs + 200));
     Click(&notice);
     EXPECT_FALSE(notice.isVisible());
     EXPECT_TRUE(button.hasFocus());

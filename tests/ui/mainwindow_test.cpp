@@ -5,10 +5,10 @@
 
 #include "catalogue/catalogueurls.h"
 #include "platform/gsettingsbackground.h"
-#include "platform/unsupportedbackground.h"
-#include "platform/webaddress.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/unsupportedbackground.h"
+#include "platform/webaddress.h"
 #include "settings/settings.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"
@@ -499,7 +499,8 @@ TEST_F(MainWindowServerTest, ReturnAfterATabClickDoesNotQuit) {
     ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
     QSignalSpy closed(window_.get(), &TFrm_ZIR_List::closed);
     EXPECT_EQ(QApplication::focusWidget(), window_->wpPrevLst->Widget());
-    for (TDDUIButton* tab : {window_->DDBtn_Tab_User, window_->DDBtn_Tab_WP, window_->DDBtn_Tab_User}) {
+    for (TDDUIButton* tab :
+         {window_->DDBtn_Tab_User, window_->DDBtn_Tab_WP, window_->DDBtn_Tab_User}) {
         test::Click(tab);
         QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
@@ -512,7 +513,8 @@ TEST_F(MainWindowServerTest, ReturnAfterATabClickDoesNotQuit) {
                              static_cast<QWidget*>(window_->DDBtn_FeedBack),
                              static_cast<QWidget*>(window_->DDFrm_Main->MinButton()),
                              static_cast<QWidget*>(window_->DDFrm_Main->CloseButton())}) {
-        EXPECT_EQ(caption->focusPolicy() & Qt::ClickFocus, 0) << caption->objectName().toStdString();
+        EXPECT_EQ(caption->focusPolicy() & Qt::ClickFocus, 0)
+            << caption->objectName().toStdString();
     }
 }
 
@@ -578,9 +580,8 @@ TEST_F(MainWindowServerTest, StatisticsPageOnlyWhenConfiguredAndAfterTheFirstThu
         colors_.reset();
         Open();
         auto* box = static_cast<TPrevListBoxSeam*>(window_->wpPrevLst)->Box();
-        QObject::connect(box, &TWP_PrevListBox::PageLoaded, [&](int index) {
-            firstPageDone = firstPageDone || index == 0;
-        });
+        QObject::connect(box, &TWP_PrevListBox::PageLoaded,
+                         [&](int index) { firstPageDone = firstPageDone || index == 0; });
         EXPECT_TRUE(loads.isEmpty()); // not on show
         ASSERT_TRUE(QTest::qWaitFor([&] { return firstPageDone; }, 30000));
         if (wanted) {

@@ -312,8 +312,7 @@ TEST_F(ViewerPageTest, ActsOnTheRecordOnShowWhenTheListChanges) {
     test::Click(page_->DDBtn_Fav);
     // Next: the wallpaper after it, now in its place.
     page_->DDBtn_NextClick();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return WallpaperKey(*page_->RecordOnShow()) == c; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WallpaperKey(*page_->RecordOnShow()) == c; }, 20000));
     EXPECT_EQ(page_->ViewerIndex, 1);
 
     // The record on show moves: the page follows it.
@@ -436,7 +435,8 @@ TEST_F(ViewerPageTest, ButtonColumnCursorsAndClicks) {
     ASSERT_TRUE(saved.wait(20000));
     EXPECT_FALSE(saved.last().at(1).toBool());
     EXPECT_EQ(notices_.last(),
-              QStringLiteral("壁纸保存失败：无法写入文件夹 /proc/none/Zarvelo，请检查磁盘空间和文件夹权限。"));
+              QStringLiteral(
+                  "壁纸保存失败：无法写入文件夹 /proc/none/Zarvelo，请检查磁盘空间和文件夹权限。"));
 
     // Accessible names of the page's controls.
     EXPECT_EQ(Name(page_->DDBtn_Return), QStringLiteral("返回"));

@@ -431,10 +431,9 @@ void TFrm_ZIR_List::ApplyTabOrder() {
                                 DDBtn_CNew};
     order.insert(order.end(), FCategoryButtons.begin(), FCategoryButtons.end());
     order.insert(order.end(), {DDBtn_CColor, DDEdt_Dl, wpPrevLst->Widget(),
-                               DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP,
-                               DDBtn_Tab_FavWP, DDBtn_Tab_History, DDBtn_Tab_Head,
-                               wpLocalLst->Widget(), DDChk_AutoChange, DDMnBtn_AutoTime, DDLbl_Ads,
-                               DDBtn_LocalWP});
+                               DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP, DDBtn_Tab_FavWP,
+                               DDBtn_Tab_History, DDBtn_Tab_Head, wpLocalLst->Widget(),
+                               DDChk_AutoChange, DDMnBtn_AutoTime, DDLbl_Ads, DDBtn_LocalWP});
     std::erase(order, nullptr);
     for (std::size_t i = 1; i < order.size(); ++i) {
         setTabOrder(order[i - 1], order[i]);
@@ -461,11 +460,6 @@ bool TFrm_ZIR_List::OemTabWanted() const {
 QString TFrm_ZIR_List::SearchHintText() const {
     return FRemote.isSearchActivity ? OneLineText(FRemote.searchactivityText)
                                     : QStringLiteral("找壁纸");
-}
-
-void TFrm_ZIR_List::FormShow() {
-    // The statistics page waits for the first painted page of thumbnails
-    // (StartStatisticsPage): the web engine never delays the first window.
 }
 
 void TFrm_ZIR_List::StartStatisticsPage() {
@@ -547,7 +541,7 @@ void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
     // A click leaves the keyboard in the content the tab shows; a tab taken
     // with the keyboard keeps the focus.
     if (QApplication::focusWidget() != Sender) {
-        QWidget* content = Sender == DDBtn_Tab_OEM ? static_cast<QWidget*>(DDBtn_Tab_OEM)
+        QWidget* content = Sender == DDBtn_Tab_OEM    ? static_cast<QWidget*>(DDBtn_Tab_OEM)
                            : ActiveListBox != nullptr ? ActiveListBox->Widget()
                                                       : nullptr;
         if (content != nullptr) {
@@ -618,8 +612,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
         auto* events = WallpaperEvents::instance();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(events, &WallpaperEvents::fileApplied, self,
-                                       [self, file, connection](const QString& applied,
-                                                                bool took) {
+                                       [self, file, connection](const QString& applied, bool took) {
                                            if (applied != file) {
                                                return;
                                            }
@@ -685,11 +678,6 @@ void TFrm_ZIR_List::RestoreToFront() {
     raise();
     activateWindow();
     platform::DebugLog(QStringLiteral("main window restored"));
-}
-
-void TFrm_ZIR_List::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FormShow();
 }
 
 void TFrm_ZIR_List::changeEvent(QEvent* event) {

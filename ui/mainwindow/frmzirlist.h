@@ -218,7 +218,6 @@ Q_SIGNALS:
     void toolFinished(const QString& tool, bool ok);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -230,9 +229,9 @@ private:
     void FormCreate();
     void LoadWindowSkin();
     void CreateListBoxes();
-    void FormShow();
     // Loads the statistics page once, when [Servers] StatsPage asks for it:
-    // after the first page of thumbnails has been painted.
+    // after the first page of thumbnails has been painted (not on show: the
+    // web engine never delays the first window).
     void StartStatisticsPage();
     void FormDeactivate();
     // Answers whether the wheel was handled.

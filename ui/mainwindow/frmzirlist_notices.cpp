@@ -21,19 +21,18 @@ void TFrm_ZIR_List::CreateNotice() {
     WallpaperEvents* events = WallpaperEvents::instance();
     connect(events, &WallpaperEvents::changeFinished, this,
             [this](const QString&, ChangeResult result) { ChangeNotice(result); });
-    connect(events, &WallpaperEvents::saveFinished, this,
-            [this](const QString& target, bool saved) {
-                if (saved) {
-                    Notify(tr("壁纸已保存到 %1").arg(QDir::toNativeSeparators(target)), true);
-                } else if (target.isEmpty()) {
-                    Notify(tr("壁纸保存失败：无法从服务器下载这张壁纸，请检查网络连接后重试。"),
-                           false);
-                } else {
-                    Notify(tr("壁纸保存失败：无法写入文件夹 %1，请检查磁盘空间和文件夹权限。")
-                               .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())),
-                           false);
-                }
-            });
+    connect(
+        events, &WallpaperEvents::saveFinished, this, [this](const QString& target, bool saved) {
+            if (saved) {
+                Notify(tr("壁纸已保存到 %1").arg(QDir::toNativeSeparators(target)), true);
+            } else if (target.isEmpty()) {
+                Notify(tr("壁纸保存失败：无法从服务器下载这张壁纸，请检查网络连接后重试。"), false);
+            } else {
+                Notify(tr("壁纸保存失败：无法写入文件夹 %1，请检查磁盘空间和文件夹权限。")
+                           .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())),
+                       false);
+            }
+        });
     connect(events, &WallpaperEvents::showInFolderFailed, this, [this](const QString& path) {
         Notify(tr("无法打开文件管理器。文件在 %1").arg(QDir::toNativeSeparators(path)), false);
     });
@@ -55,8 +54,7 @@ void TFrm_ZIR_List::ChangeNotice(ChangeResult result) {
         Notify(tr("壁纸设置失败：无法从服务器下载这张壁纸，请检查网络连接后重试。"), false);
         break;
     case ChangeResult::NotApplied:
-        Notify(tr("壁纸设置失败：桌面没有接受这张图片，当前的桌面环境可能不支持更换壁纸。"),
-               false);
+        Notify(tr("壁纸设置失败：桌面没有接受这张图片，当前的桌面环境可能不支持更换壁纸。"), false);
         break;
     }
 }
@@ -65,8 +63,7 @@ void TFrm_ZIR_List::LocalPictureNotice(bool took) {
     if (took) {
         Notify(tr("本地图片已设为壁纸"), true);
     } else {
-        Notify(tr("壁纸设置失败：桌面没有接受这张图片，当前的桌面环境可能不支持更换壁纸。"),
-               false);
+        Notify(tr("壁纸设置失败：桌面没有接受这张图片，当前的桌面环境可能不支持更换壁纸。"), false);
     }
 }
 

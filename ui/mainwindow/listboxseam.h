@@ -3,8 +3,8 @@
 // The seam between the main window and its two thumbnail list boxes: what the
 // window asks of a box (show a list, refresh it, its empty-state picture, its
 // paint switch) and the events it hears from it (the list changed; a cell or
-// one of its hover tools was clicked; a page of thumbnails was placed). MakeWPListBox builds the box the
-// window uses.
+// one of its hover tools was clicked; a page of thumbnails was placed). MakeWPListBox builds the
+// box the window uses.
 //
 // Thread contract: GUI thread only.
 

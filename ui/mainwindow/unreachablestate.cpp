@@ -2,6 +2,8 @@
 
 #include "ui/skin/skinfonts.h"
 
+#include <algorithm>
+
 namespace zarvelo {
 
 namespace {
@@ -10,8 +12,8 @@ constexpr int kButtonHeight = 30;
 } // namespace
 
 TUnreachableState::TUnreachableState(QWidget* content)
-    : TDDUIPanel(content->parentWidget()), DDLbl_Title(new TDDUILabel(this)), DDLbl_Detail(new TDDUILabel(this)),
-      DDBtn_Retry(new TDDUIButton(this)), FContent(content) {
+    : TDDUIPanel(content->parentWidget()), DDLbl_Title(new TDDUILabel(this)),
+      DDLbl_Detail(new TDDUILabel(this)), DDBtn_Retry(new TDDUIButton(this)), FContent(content) {
     setObjectName(QStringLiteral("DDPnl_Unreachable"));
     setAccessibleName(tr("无法连接到壁纸服务器"));
     SetColor(Qt::white);
@@ -64,10 +66,9 @@ void TUnreachableState::Hide() {
 }
 
 void TUnreachableState::Tick() {
-    DDLbl_Detail->SetCaption(
-        FSecondsLeft > 0
-            ? tr("请检查网络连接。%1 秒后自动重试。").arg(FSecondsLeft)
-            : tr("正在重试…"));
+    DDLbl_Detail->SetCaption(FSecondsLeft > 0
+                                 ? tr("请检查网络连接。%1 秒后自动重试。").arg(FSecondsLeft)
+                                 : tr("正在重试…"));
     DDLbl_Detail->setAccessibleName(DDLbl_Detail->Caption());
     if (FSecondsLeft > 0) {
         --FSecondsLeft;
@@ -86,8 +87,7 @@ void TUnreachableState::LayOut() {
     const int middle = height() / 2;
     DDLbl_Title->setGeometry(0, middle - 60, width(), 28);
     DDLbl_Detail->setGeometry(0, middle - 26, width(), 20);
-    DDBtn_Retry->setGeometry((width() - kButtonWidth) / 2, middle + 6, kButtonWidth,
-                             kButtonHeight);
+    DDBtn_Retry->setGeometry((width() - kButtonWidth) / 2, middle + 6, kButtonWidth, kButtonHeight);
 }
 
 void TUnreachableState::resizeEvent(QResizeEvent* event) {

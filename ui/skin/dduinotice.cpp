@@ -53,8 +53,7 @@ void TDDUINotice::SetBottom(int bottom) {
 QRect TDDUINotice::TextRect(int width) const {
     const QFontMetrics metrics(Fonts().FontNormal.Font);
     const int textWidth = width - 2 * kPadX - kMark - kMarkGap;
-    return metrics.boundingRect(QRect(0, 0, std::max(1, textWidth), 10000),
-                                kTextFlags, Caption());
+    return metrics.boundingRect(QRect(0, 0, std::max(1, textWidth), 10000), kTextFlags, Caption());
 }
 
 QSize TDDUINotice::sizeHint() const {
@@ -80,8 +79,8 @@ void TDDUINotice::Place() {
 void TDDUINotice::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor back = FKind == nkSuccess ? QColor(0x2f, 0x6f, 0x3e, 235)
-                                           : QColor(0xb0, 0x2a, 0x2a, 235);
+    const QColor back =
+        FKind == nkSuccess ? QColor(0x2f, 0x6f, 0x3e, 235) : QColor(0xb0, 0x2a, 0x2a, 235);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
     painter.fillPath(box, back);

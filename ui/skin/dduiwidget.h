@@ -11,8 +11,8 @@
 // Controls that take the keyboard focus (buttons, check boxes, menu buttons,
 // link labels) take it from the Tab key only, never from a mouse click; they
 // show it with a dotted focus mark around the control, which differs from
-// the mouse-over look, and are clicked with Enter or Space. Every control kind reports its role, name, state and press
-// action through Qt's accessibility interface (skinaccessible.h).
+// the mouse-over look, and are clicked with Enter or Space. Every control kind reports its role,
+// name, state and press action through Qt's accessibility interface (skinaccessible.h).
 //
 // Thread contract: GUI thread only, like every QWidget.
 

@@ -8,9 +8,9 @@
 // time stamp (PartnerAddress); a Url that is not an http or https address
 // (it comes from the server) is refused and logged, and the page stays blank. When the load of
 // the partner page fails (Url as sent, with its stamp or without) and the program folder has
-// "external/LinkError.html", that local page is shown with Url as its Url parameter. Links in the page to other sites (another scheme,
-// host or port than Url), and pages that would open a new window, go to the user's browser
-// (platform::OpenWebAddress) instead.
+// "external/LinkError.html", that local page is shown with Url as its Url parameter. Links in the
+// page to other sites (another scheme, host or port than Url), and pages that would open a new
+// window, go to the user's browser (platform::OpenWebAddress) instead.
 //
 // The web engine starts when the window is created: create it when the
 // partner tab is first chosen.
