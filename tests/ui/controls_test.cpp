@@ -149,20 +149,26 @@ TEST(Button, FocusMarkDiffersFromHoverAndClicksTakeNoFocus) {
     QWidget window;
     window.resize(120, 60);
     TDDUIButton button(&window);
-    button.SetPicture(Strip(3, {40, 20}));
+    QPixmap states = Strip(3, {40, 20});
+    {
+        QPainter paint(&states);
+        paint.fillRect(40, 0, 40, 20, Qt::yellow); // the mouse-over state
+    }
+    button.SetPicture(states);
     button.SetStateCount(3);
     button.setGeometry(10, 10, 40, 20);
     TDDUIButton other(&window);
     other.setGeometry(60, 10, 40, 20);
     window.show();
     QApplication::setActiveWindow(&window);
+    other.setFocus(Qt::OtherFocusReason);
     const QImage normal = button.grab().toImage();
     Enter(&button);
     const QImage hover = button.grab().toImage();
     Leave(&button);
 
-    other.setFocus(Qt::OtherFocusReason);
     Click(&button);
+    Leave(&button);
     EXPECT_TRUE(other.hasFocus());
     EXPECT_EQ(QApplication::focusWidget(), &other);
 

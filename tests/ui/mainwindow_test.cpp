@@ -319,7 +319,7 @@ TEST_F(MainWindowServerTest, DownloadToolsReportTheirOutcome) {
     down.Record = missing;
     window_->ListHotBtnClick(window_->wpPrevLst, down);
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸下载失败："))) << notices_.last();
+    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸下载失败："))) << notices_.last().toStdString();
     // No message box, ever.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr);

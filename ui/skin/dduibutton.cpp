@@ -110,6 +110,7 @@ QSize TDDUIButton::sizeHint() const {
 
 void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const TButtonStatus status = Status();
     DrawStripState(painter, rect(), FPicture, FStateCount, StateSliceIndex(status, FStateCount),
                    FSplit);

@@ -84,17 +84,15 @@ void TDDUIWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-bool TDDUIWidget::event(QEvent* event) {
-    const bool handled = QWidget::event(event);
-    // The focus mark goes over whatever the control drew, in the same paint.
-    if (event->type() == QEvent::Paint && hasFocus() && DrawsFocusMark()) {
-        QPainter painter(this);
-        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+TFocusMarkScope::~TFocusMarkScope() {
+    if (!FWidget.hasFocus() || !FWidget.DrawsFocusMark()) {
+        return;
     }
-    return handled;
+    FPainter.save();
+    FPainter.setPen(QPen(FWidget.palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawRect(FWidget.rect().adjusted(1, 1, -2, -2));
+    FPainter.restore();
 }
 
 void TDDUIWidget::focusInEvent(QFocusEvent* event) {

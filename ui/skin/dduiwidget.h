@@ -19,12 +19,31 @@
 #include "ui/skin/skinfonts.h"
 #include "ui/skin/skinpicture.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 namespace zarvelo {
+
+class TDDUIWidget;
+
+// Draws the kit's focus mark (a dotted frame) over what a control painted,
+// when the control has the focus; declared right after the control's
+// painter, it draws when the paint ends, whichever way it ends.
+class TFocusMarkScope {
+public:
+    TFocusMarkScope(const TDDUIWidget& widget, QPainter& painter)
+        : FWidget(widget), FPainter(painter) {}
+    ~TFocusMarkScope();
+    TFocusMarkScope(const TFocusMarkScope&) = delete;
+    TFocusMarkScope& operator=(const TFocusMarkScope&) = delete;
+
+private:
+    const TDDUIWidget& FWidget;
+    QPainter& FPainter;
+};
 
 class TDDUIWidget : public QWidget {
     Q_OBJECT
@@ -64,22 +83,21 @@ public:
     // The text the control shows (its caption), for the accessibility
     // interface; controls without text answer an empty text.
     [[nodiscard]] virtual QString ShownText() const { return {}; }
+    // Whether the control draws the focus mark of the kit when it has the
+    // focus (controls that mark focus their own way answer false).
+    [[nodiscard]] virtual bool DrawsFocusMark() const { return focusPolicy() != Qt::NoFocus; }
 
 protected:
     // Called on a left-button release over the control after a press on it.
     virtual void Clicked();
     // Called after the state fonts changed.
     virtual void FontsChanged() {}
-    // Whether the control draws the focus mark of the kit when it has the
-    // focus (controls that mark focus their own way answer false).
-    [[nodiscard]] virtual bool DrawsFocusMark() const { return focusPolicy() != Qt::NoFocus; }
     // The point reported to the mouse events for a point in widget coordinates.
     [[nodiscard]] virtual QPoint EventPoint(QPoint local) const { return local; }
     [[nodiscard]] bool IsPressed() const { return FPressed; }
     // The selected look of controls that have one.
     bool FSelected = false;
 
-    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
