@@ -258,11 +258,10 @@ void SetWPHistory(TWP_Unit& record, bool value) {
 void RemoveWPAvatar(TWP_Unit& record) {
     const bool announced = record.IsHis() || record.IsFav();
     SetWPHistory(record, false);
-    if (record.IsHead()) {
-        record.SetIsHead(false);
-        if (!announced) {
-            Notify(snHistoryChanged, record.id);
-        }
+    // A record read back from a list file may carry no flags: clear it anyway.
+    record.SetIsHead(false);
+    if (!announced) {
+        Notify(snHistoryChanged, record.id);
     }
 }
 
