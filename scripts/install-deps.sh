@@ -10,6 +10,8 @@ packages=(
     lld
     # Qt 6: GUI, threads, images, D-Bus; the embedded browser
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
+    # Qt's own dialog texts in Chinese; the desktop's file chooser (portal)
+    qt6-translations-l10n qt6-xdgdesktopportal-platformtheme
     # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
     libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
     # the X11 desktop-window check

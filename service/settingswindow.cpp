@@ -177,6 +177,19 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDChk_AutoStart->setAccessibleName(QStringLiteral("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->OnClick = [this](TDDUIWidget*) { AutoStartClick(); };
 
+    // Reading order for the Tab key, the caption's close button last; the
+    // first focus is on the first setting.
+    QWidget* previous = DDChk_AutoChange;
+    for (QWidget* next :
+         {static_cast<QWidget*>(DDMnBtn_AutoTime), static_cast<QWidget*>(DDMnBtn_AutoList),
+          static_cast<QWidget*>(DDChk_AutoStart), static_cast<QWidget*>(DDForm->CloseButton())}) {
+        if (next != nullptr) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    DDChk_AutoChange->setFocus(Qt::OtherFocusReason);
+
     BuildIntervalMenu();
     BuildListMenu();
     Refresh();

@@ -270,6 +270,16 @@ void SetWPHistory(TWP_Unit& record, bool value) {
     Notify(snHistoryChanged, record.id);
 }
 
+void RemoveWPAvatar(TWP_Unit& record) {
+    const bool announced = record.IsHis() || record.IsFav();
+    SetWPHistory(record, false);
+    // A record read back from a list file may carry no flags: clear it anyway.
+    record.SetIsHead(false);
+    if (!announced) {
+        Notify(snHistoryChanged, record.id);
+    }
+}
+
 void SetWPFavourite(TWP_Unit& record, bool value) {
     if (value == record.IsFav()) {
         return;

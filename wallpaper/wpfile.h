@@ -64,6 +64,10 @@ void FillResolutions(TWP_Unit& record);
 
 void SetWPHistory(TWP_Unit& record, bool value);
 void SetWPFavourite(TWP_Unit& record, bool value);
+// "移除" on the avatar list: clears the avatar flag with the history and
+// favourite flags, and announces it once with the history notice (the lists
+// of "我的壁纸" follow that notice).
+void RemoveWPAvatar(TWP_Unit& record);
 
 // One path segment made from a server value: '/', '\\' and control
 // characters become '_', and "", "." and ".." get a leading '_'.

@@ -13,6 +13,7 @@
 #include "suite/suiteprotocol.h"
 #include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
@@ -20,10 +21,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QWheelEvent>
 
 namespace zarvelo {
@@ -90,16 +91,18 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     wpLocalLst = nullptr;
 
     ChoosePictureFile = [](QWidget* parent, std::function<void(const QString&)> done) {
-        auto* dialog = new QFileDialog(parent, QString(), QString(), kPictureFilter);
+        // Qt's dialog, or the desktop's own chooser where the platform theme
+        // offers one; it starts in the user's pictures folder.
+        const QString pictures = PicturesDir();
+        auto* dialog = new QFileDialog(parent, tr("选择一张图片作为壁纸"),
+                                       QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
+                                       kPictureFilter);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ReadOnly);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [done = std::move(done)](const QString& file) { done(file); });
         dialog->open();
-    };
-    ShowMessage = [this](const QString& text, bool information) {
-        ShowMessageBox(text, information);
     };
     FormCreate();
     // The viewer page and the automatic-change controls, built beside the
@@ -147,6 +150,7 @@ void TFrm_ZIR_List::FormCreate() {
     // 4.
     FRemote = WindowRemoteValues();
     LoadWindowSkin();
+    CreateNotice();
     // 5, 6.
     CreateListBoxes();
     SetColors(FColors);
@@ -162,7 +166,8 @@ void TFrm_ZIR_List::FormCreate() {
     ApplyRemoteValues(FRemote);
     connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
             [this] { ApplyRemoteValues(WindowRemoteValues()); });
-    // 12.
+    ApplyTabOrder();
+    // 12. The first focus is on the content.
     wpPrevLst->Widget()->setFocus();
     ActiveListBox = wpPrevLst;
     // 13. The start-up task, queued behind the first list start.
@@ -395,8 +400,16 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpPrevLst->OnHotBtnClick = [this](TWPListBoxSeam* s, const THotClick& c) {
         ListHotBtnClick(s, c);
     };
+    wpPrevLst->OnPageLoaded = [this](TWPListBoxSeam* s, int index) {
+        if (index == 0 && !FStatisticsLoaded) {
+            FFirstPageLoaded = true;
+            s->Widget()->update();
+        }
+    };
     wpPrevLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneFound.png")));
     prev->installEventFilter(this);
+    DDUnreachable = new TUnreachableState(prev);
+    connect(DDUnreachable, &TUnreachableState::retry, this, [this] { RetryServer(); });
 
     FLocalList = std::make_shared<TWP_List>();
     FLocalList->SetIsLocal(true);
@@ -414,6 +427,26 @@ void TFrm_ZIR_List::CreateListBoxes() {
         ListHotBtnClick(s, c);
     };
     wpLocalLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneAll.png")));
+}
+
+void TFrm_ZIR_List::ApplyTabOrder() {
+    std::vector<QWidget*> order{DDBtn_Tab_WP,
+                                DDBtn_Tab_User,
+                                DDBtn_Tab_OEM,
+                                DDBtn_FeedBack,
+                                DDBtn_Settings,
+                                DDFrm_Main->MinButton(),
+                                DDFrm_Main->CloseButton(),
+                                DDBtn_CNew};
+    order.insert(order.end(), FCategoryButtons.begin(), FCategoryButtons.end());
+    order.insert(order.end(), {DDBtn_CColor, DDEdt_Dl, wpPrevLst->Widget(),
+                               DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP, DDBtn_Tab_FavWP,
+                               DDBtn_Tab_History, DDBtn_Tab_Head, wpLocalLst->Widget(),
+                               DDChk_AutoChange, DDMnBtn_AutoTime, DDLbl_Ads, DDBtn_LocalWP});
+    std::erase(order, nullptr);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TFrm_ZIR_List::ApplyRemoteValues(const TWindowRemoteValues& values) {
@@ -438,11 +471,15 @@ QString TFrm_ZIR_List::SearchHintText() const {
                                     : QStringLiteral("找壁纸");
 }
 
-void TFrm_ZIR_List::FormShow() {
+void TFrm_ZIR_List::StartStatisticsPage() {
     if (FStatisticsLoaded) {
         return;
     }
     FStatisticsLoaded = true;
+    if (!StatisticsPageWanted()) {
+        platform::DebugLog(QStringLiteral("statistics page not configured ([Servers] StatsPage)"));
+        return;
+    }
     QString query;
     if (!OEMName().isEmpty()) {
         query = QStringLiteral("oem=") + EncodeURL(OEMName());
@@ -510,6 +547,16 @@ void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
             links.ShowPartnerWindow(at, QSize(890, 540), FRemote.OEM_Url_Big);
         }
     }
+    // A click leaves the keyboard in the content the tab shows; a tab taken
+    // with the keyboard keeps the focus.
+    if (QApplication::focusWidget() != Sender) {
+        QWidget* content = Sender == DDBtn_Tab_OEM    ? static_cast<QWidget*>(DDBtn_Tab_OEM)
+                           : ActiveListBox != nullptr ? ActiveListBox->Widget()
+                                                      : nullptr;
+        if (content != nullptr) {
+            content->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
@@ -574,7 +621,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
         auto* events = WallpaperEvents::instance();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(events, &WallpaperEvents::fileApplied, self,
-                                       [file, connection](const QString& applied, bool took) {
+                                       [self, file, connection](const QString& applied, bool took) {
                                            if (applied != file) {
                                                return;
                                            }
@@ -582,6 +629,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
                                            if (took) {
                                                NotifySuite(snWallpaperChanged, -1, 0);
                                            }
+                                           self->LocalPictureNotice(took);
                                        });
         SetPictureFileAsWallpaper(file);
     });
@@ -589,7 +637,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
 
 void TFrm_ZIR_List::DDLbl_Adsclick() {
     if (!FRemote.activityUrl.isEmpty()) {
-        platform::OpenWebAddress(FRemote.activityUrl);
+        OpenInBrowser(FRemote.activityUrl);
     }
 }
 
@@ -639,18 +687,6 @@ void TFrm_ZIR_List::RestoreToFront() {
     raise();
     activateWindow();
     platform::DebugLog(QStringLiteral("main window restored"));
-}
-
-void TFrm_ZIR_List::ShowMessageBox(const QString& text, bool information) {
-    auto* box = new QMessageBox(information ? QMessageBox::Information : QMessageBox::Critical,
-                                QStringLiteral("Zarvelo"), text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
-void TFrm_ZIR_List::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FormShow();
 }
 
 void TFrm_ZIR_List::changeEvent(QEvent* event) {

@@ -11,6 +11,7 @@
 #include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/listheading.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/savewp.h"
@@ -141,14 +142,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         }
         FCategoryButtons.push_back(button);
     }
-    // Tab order follows the bar from left to right.
-    QWidget* previous = DDBtn_CNew;
-    for (TDDUIButton* button : FCategoryButtons) {
-        setTabOrder(previous, button);
-        previous = button;
-    }
-    setTabOrder(previous, DDBtn_CColor);
-    setTabOrder(DDBtn_CColor, DDEdt_Dl);
+    ApplyTabOrder();
     SelectCategoryButtonFor(FPrevList->ListCID());
     // The automatic-change tip names categories.
     if (FAutoChange != nullptr) {
@@ -200,6 +194,13 @@ void TFrm_ZIR_List::StartPrevList(const TListStart& start) {
         FPrevList->SetIsHead(*start.avatar);
     }
     QueueInitList(wpPrevLst, start.cid, start.tags);
+}
+
+void TFrm_ZIR_List::RetryServer() {
+    if (FCategories == nullptr || FCategories->Count() == 0) {
+        FetchCategories();
+    }
+    QueueInitList(wpPrevLst, FPrevList->ListCID(), FPrevList->ListTags());
 }
 
 void TFrm_ZIR_List::MenuButtonPress(TDDUIWidget* Sender) {
@@ -412,7 +413,7 @@ void TFrm_ZIR_List::DDEdt_DlBtnExtraClick() {
     const bool empty =
         text.isEmpty() || (!DDEdt_Dl->LineEdit()->hasFocus() && text == SearchHintText());
     if (FRemote.isSearchActivity && empty && !FRemote.searchactivityUrl.isEmpty()) {
-        platform::OpenWebAddress(FRemote.searchactivityUrl);
+        OpenInBrowser(FRemote.searchactivityUrl);
         return;
     }
     if (empty) {
@@ -462,7 +463,7 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     TWP_List& list = Sender->WPList();
     if (Click.Kind == THotClick::hcCell) {
         if (list.IsOEM()) {
-            platform::OpenWebAddress(record->url);
+            OpenInBrowser(record->url);
         } else if (list.IsLocal() || record->rtag.isEmpty()) {
             if (OpenViewerPage) {
                 OpenViewerPage(record);
@@ -485,7 +486,7 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     if (Click.Tool == QLatin1String("SetWP")) {
         ChangeWPCur(record);
     } else if (Click.Tool == QLatin1String("Fav")) {
-        SetWPFavourite(*record, Click.Checked);
+        SetFavourite(*record, Click.Checked);
     } else if (Click.Tool == QLatin1String("Down")) {
         ToolDownload(record, false);
     } else if (Click.Tool == QLatin1String("DownOpen")) {
@@ -495,9 +496,10 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
         // from the files, or the history switch would find nothing to clear.
         record->Loaded();
         if (list.IsHead()) {
-            record->SetIsHead(false);
+            RemoveWPAvatar(*record);
+        } else {
+            SetWPHistory(*record, false);
         }
-        SetWPHistory(*record, false);
     }
 }
 
@@ -515,15 +517,10 @@ void TFrm_ZIR_List::ToolDownload(const TWP_UnitPtr& record, bool open) {
         },
         [this, open](Result r) {
             const QString tool = open ? QStringLiteral("DownOpen") : QStringLiteral("Down");
-            if (!r.ok) {
-                if (ShowMessage) {
-                    ShowMessage(QStringLiteral("下载失败"), false);
-                }
-            } else if (open) {
+            if (r.ok && open) {
                 SelectInExplorer(r.file);
-            } else if (ShowMessage) {
-                ShowMessage(QStringLiteral("下载成功"), true);
             }
+            DownloadNotice(r.ok, open);
             Q_EMIT toolFinished(tool, r.ok);
         });
 }
@@ -563,6 +560,11 @@ void TFrm_ZIR_List::PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId,
                                    const QString& AListTag) {
     ActiveListBox = Sender;
     FPrevLoadedOk = FPrevList->Errno() == 0 && FPrevList->Count() > 0;
+    if (FPrevList->Unreached() && FPrevList->Count() == 0) {
+        DDUnreachable->Show();
+    } else {
+        DDUnreachable->Hide();
+    }
     SelectCategoryButtonFor(AClassId);
     if (FCategories != nullptr) {
         std::vector<TCateinfo> counted;
@@ -664,6 +666,12 @@ void TFrm_ZIR_List::AddViewingTime() {
 }
 
 bool TFrm_ZIR_List::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && FFirstPageLoaded && !FStatisticsLoaded &&
+        wpPrevLst != nullptr && watched == wpPrevLst->Widget()) {
+        // The first page of thumbnails is painted now: the page loads after it.
+        FFirstPageLoaded = false;
+        PostToGui(this, [this] { StartStatisticsPage(); });
+    }
     if (event->type() == QEvent::MouseMove && DDPM_C->IsShowing() && wpPrevLst != nullptr &&
         watched == wpPrevLst->Widget()) {
         DDFrm_MainDduiFormMouseMove();

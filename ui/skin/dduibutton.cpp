@@ -110,6 +110,7 @@ QSize TDDUIButton::sizeHint() const {
 
 void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const TButtonStatus status = Status();
     // A strip without a disabled state is drawn faded when disabled, so a
     // button that does nothing never looks as if it would.
