@@ -284,8 +284,15 @@ TEST_F(ServerTest, CatalogueRecordsCarryEveryKeyTheViewerReads) {
     for (const auto& item : page["list"]) {
         EXPECT_EQ(item["category_id"], 1);
         const std::string url = item["url"];
-        const std::string mark = "/wallpapers/__85/";
+        // Album covers come cover-sized, the big cell's size.
+        const std::string mark =
+            item.contains("rtag") ? "/wallpapers/422_242_100/" : "/wallpapers/__85/";
         ASSERT_EQ(url.rfind(base() + mark, 0), 0u) << url;
+        if (item.contains("rtag")) {
+            const Reply cover = get(url.substr(base().size()));
+            ASSERT_EQ(cover.status, 200);
+            EXPECT_EQ(Decode(cover.body).size(), QSize(422, 242));
+        }
         const ServerWallpaper* w = server_->catalogue().wallpaper(item["id"]);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(url.substr(base().size() + mark.size()), w->name.toStdString());
