@@ -5,6 +5,7 @@
 #include "platform/debuglog.h"
 #include "platform/savefile.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -24,6 +25,15 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; Synapse)";
 
 std::atomic<qint64> g_noDataTimeoutSeconds{90};
+// The certificate authorities file (SetHttpCaFile); empty for the system's.
+std::mutex g_caLock;
+QByteArray g_caFile;
+
+QByteArray CaFile() {
+    const std::lock_guard guard(g_caLock);
+    return g_caFile;
+}
+
 // Whether transfers are stopped (StopHttpTransfers).
 std::atomic<bool> g_stopped{false};
 
@@ -215,6 +225,9 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
         // share it rather than open one of its own.
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
         curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+        if (const QByteArray ca = CaFile(); !ca.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData()); // curl copies it
+        }
     } else {
         curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
                          client.acceptCompressed ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
@@ -520,6 +533,11 @@ void ResumeHttpTransfers() {
 
 bool HttpTransfersStopped() {
     return g_stopped.load();
+}
+
+void SetHttpCaFile(const QString& file) {
+    const std::lock_guard guard(g_caLock);
+    g_caFile = QFile::encodeName(file);
 }
 
 std::chrono::seconds HttpNoDataTimeout() {

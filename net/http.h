@@ -124,6 +124,11 @@ void StopHttpTransfers();
 void ResumeHttpTransfers();
 [[nodiscard]] bool HttpTransfersStopped();
 
+// The certificate authorities https servers are checked against: a PEM file,
+// or empty for the system's (the default). Process-wide; for catalogues of a
+// private certificate authority, and the tests' own.
+void SetHttpCaFile(const QString& file);
+
 // The no-data time-out (90 s). Process-wide; tests shorten it.
 [[nodiscard]] std::chrono::seconds HttpNoDataTimeout();
 void SetHttpNoDataTimeout(std::chrono::seconds timeout);
