@@ -113,6 +113,7 @@ bool NginxSite::start(const Options& options) {
     e.publicUrl = base_;
     e.upstreams = {QStringLiteral("127.0.0.1:%1").arg(upstream_->port())};
     e.listen = QStringLiteral("127.0.0.1:%1").arg(port_);
+    e.http2 = options.http2;
     if (options.tls) {
         e.tlsCertificate = root + QStringLiteral("/server.pem");
         e.tlsKey = root + QStringLiteral("/server.key");

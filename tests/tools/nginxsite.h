@@ -28,6 +28,7 @@ public:
         int count = 30;      // demo wallpapers
         QString picturesDir; // a folder catalogue instead of the demo
         bool tls = true;
+        bool http2 = true; // offered over TLS
     };
     // One line of the access log.
     struct Request {

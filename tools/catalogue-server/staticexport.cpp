@@ -396,7 +396,9 @@ QString NginxConfiguration(const ServerCatalogue& catalogue, const QString& root
 
     t += QStringLiteral("server {\n");
     t += QStringLiteral("    listen %1%2;\n")
-             .arg(o.listen, tls ? QStringLiteral(" ssl http2") : QString());
+             .arg(o.listen, !tls      ? QString()
+                            : o.http2 ? QStringLiteral(" ssl http2")
+                                      : QStringLiteral(" ssl"));
     t += QStringLiteral("    server_name %1;\n").arg(o.serverName);
     if (tls) {
         t += QStringLiteral("    ssl_certificate %1;\n    ssl_certificate_key %2;\n")

@@ -40,8 +40,9 @@ struct ExportOptions {
     QStringList upstreams{QStringLiteral("127.0.0.1:8737")};
     QString listen = QStringLiteral("443"); // nginx "listen" address
     QString serverName = QStringLiteral("_");
-    QString tlsCertificate; // PEM files; TLS with HTTP/2 when both are set
+    QString tlsCertificate; // PEM files; TLS when both are set
     QString tlsKey;
+    bool http2 = true; // offered over TLS
     int threads = 0; // picture workers; 0: one per processor
 };
 
