@@ -454,6 +454,7 @@ QString NginxConfiguration(const ServerCatalogue& catalogue, const QString& root
                         "    }\n"
                         "    # Written by the program: start-up and statistics logs, feedback.\n"
                         "    location ~ ^/(startup|tj/|api/feedback) {\n"
+                        "        add_header Cache-Control \"no-store\" always;\n"
                         "        proxy_pass http://zarvelo_catalogue;\n"
                         "        include %1;\n"
                         "    }\n"
@@ -461,12 +462,14 @@ QString NginxConfiguration(const ServerCatalogue& catalogue, const QString& root
                         "        add_header Cache-Control \"public, max-age=300\";\n"
                         "        try_files $uri $uri/index.html @catalogue;\n"
                         "    }\n"
+                        "    # Keyword search and the rest: a minute in any cache.\n"
                         "    location @catalogue {\n"
+                        "        add_header Cache-Control \"public, max-age=60\";\n"
                         "        proxy_pass http://zarvelo_catalogue;\n"
                         "        include %1;\n"
                         "    }\n"
                         "}\n")
-             .arg(QDir(root).absoluteFilePath(QStringLiteral("../nginx/zarvelo-proxy.conf")));
+             .arg(QDir::cleanPath(root + QStringLiteral("/../nginx/zarvelo-proxy.conf")));
     return t;
 }
 
