@@ -73,7 +73,7 @@ measure() { # url clients [h2load options]
     local url=$1 clients=$2
     shift 2
     rm -f req.log
-    h2load -c "$clients" -m 1 -D "$seconds" --warm-up-time=1 --log-file=req.log "$@" "$url" \
+    timeout $((seconds + 60)) h2load -c "$clients" -m 1 -D "$seconds" --warm-up-time=1 --log-file=req.log "$@" "$url" \
         >h2load.out 2>&1 || true
     python3 - "$seconds" <<'PY'
 import sys

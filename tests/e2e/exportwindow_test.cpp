@@ -1,7 +1,7 @@
 // The real main window against a catalogue deployed as an operator would:
 // the static export behind nginx over TLS with HTTP/2, keyword search sent on
-// to a catalogue-server. The window shows the recommended list, a category
-// and its next page, a keyword search, opens the viewer page and sets a
+// to a catalogue-server. The window shows the recommended list and its next
+// page, a category, a keyword search, opens the viewer page and sets a
 // wallpaper; every exchange went over HTTP/2 and found its answer.
 
 #include "catalogue/wplist.h"
@@ -82,18 +82,19 @@ TEST_F(ExportWindowTest, BrowsesSearchesViewsAndSetsAWallpaper) {
     QSignalSpy shown(window_.get(), &TFrm_ZIR_List::listShown);
     ASSERT_GT(List().Count(), 0);
     ASSERT_TRUE(WaitPage(0));
+    // The recommended list's second page, through the keyboard.
+    ASSERT_GT(Box()->PageCount(), 1);
+    Box()->setFocus();
+    Key(Box(), Qt::Key_PageDown);
+    ASSERT_TRUE(WaitPage(1));
 
-    // A category, and its second page through the keyboard.
+    // A category.
     QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
     ASSERT_TRUE(window_->Categories() != nullptr || bar.wait(30000));
     const qint32 cid = window_->Categories()->Items(0)->id;
     Click(window_->CategoryButtons().front());
     ASSERT_TRUE(WaitList(shown, cid, QString()));
     ASSERT_TRUE(WaitPage(0));
-    ASSERT_GT(Box()->PageCount(), 1);
-    Box()->setFocus();
-    Key(Box(), Qt::Key_PageDown);
-    ASSERT_TRUE(WaitPage(1));
 
     // Keyword search: answered by the catalogue-server behind nginx.
     QLineEdit* edit = window_->DDEdt_Dl->LineEdit();

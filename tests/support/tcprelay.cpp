@@ -163,7 +163,9 @@ void TcpRelay::run() {
                 }
                 NonBlocking(c);
                 NonBlocking(s);
-                pairs.push_back(Pair{c, s});
+                Pair& pair = pairs.emplace_back();
+                pair.client = c;
+                pair.server = s;
                 ++connections_;
             }
         }

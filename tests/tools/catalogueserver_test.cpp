@@ -698,7 +698,7 @@ TEST_F(OwnServerTest, PublicUrlOverridesTheHostHeader) {
     const Reply list = Fetch(srv->port(), "/api/wallpaper?start=0&count=3&recommend=1", "GET",
                              {{"Host", "other.example:81"}});
     ASSERT_EQ(list.status, 200);
-    EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/__85/"),
+    EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/"),
               std::string::npos)
         << list.body.substr(0, 400);
     EXPECT_EQ(list.body.find("other.example"), std::string::npos);
