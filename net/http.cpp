@@ -37,6 +37,19 @@ QByteArray CaFile() {
 // Whether transfers are stopped (StopHttpTransfers).
 std::atomic<bool> g_stopped{false};
 
+void InitCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// libcurl's global set-up, and with it the TLS library's, runs on the main
+// thread while the program loads, before any worker exists (libcurl asks for
+// that). Made lazily by the first transfer, on a worker, it left TLS-library
+// state owned by that worker, freed by a thread-exit handler that can run
+// after the TLS library's own clean-up at process exit: memory lost at exit.
+// (The transfer engine, made later, ends its thread before that clean-up.)
+[[maybe_unused]] const bool g_curlReady = (InitCurlOnce(), true);
+
 void Log(const QString& line) {
     platform::DebugLog(QStringLiteral("http: ") + line);
 }
@@ -337,7 +350,7 @@ bool HttpIsOK(const THttpClient& client) {
 }
 
 bool HttpSend(THttpClient& client, const QByteArray& method, const QString& address) {
-    (void)TransferEngine::Instance(); // curl's global set-up before the first handle
+    InitCurlOnce();
     const QString trimmed = address.trimmed();
     QUrl url(trimmed, QUrl::TolerantMode);
     if (!IsWebUrl(url)) {

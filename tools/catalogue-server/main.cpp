@@ -121,6 +121,16 @@ int main(int argc, char** argv) {
         QStringLiteral("Write every address in the documents with this prefix "
                        "(http[s]://host[:port][/path]) instead of the request's Host."),
         QStringLiteral("URL"));
+    const QCommandLineOption deadline(
+        QStringLiteral("request-deadline"),
+        QStringLiteral("Most time from a request's first byte to its last (default 10000); a "
+                       "slower request is dropped."),
+        QStringLiteral("MS"), QStringLiteral("10000"));
+    const QCommandLineOption logKb(
+        QStringLiteral("log-max-kb"),
+        QStringLiteral("Size at which each log is renamed to <name>.1, replacing the one before "
+                       "(default 1024)."),
+        QStringLiteral("KB"), QStringLiteral("1024"));
     const QCommandLineOption upstream(
         QStringLiteral("upstream"),
         QStringLiteral("export: a catalogue-server (host:port) answering what the export lacks; "
@@ -140,7 +150,7 @@ int main(int argc, char** argv) {
                                     QStringLiteral("export: private key (PEM)."),
                                     QStringLiteral("FILE"));
     parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
-                       publicUrl, upstream, listen, serverName, tlsCert, tlsKey});
+                       publicUrl, deadline, logKb, upstream, listen, serverName, tlsCert, tlsKey});
     parser.addPositionalArgument(
         QStringLiteral("export"),
         QStringLiteral("\"export DIR --public-url URL\": write the catalogue as a static tree with "
@@ -169,6 +179,8 @@ int main(int argc, char** argv) {
     options.count = number(count, 13, 100000);
     options.slowMs = number(slow, 0, 600000);
     options.threads = number(threads, 1, 4096);
+    options.requestDeadlineMs = number(deadline, 100, 600000);
+    options.logMaxBytes = qint64(number(logKb, 1, 1024 * 1024)) * 1024;
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {
