@@ -32,6 +32,9 @@ packages=(
     # the install test's validators of the desktop entry and the metainfo;
     # dpkg-shlibdeps for the Debian package's dependencies
     desktop-file-utils appstream dpkg-dev
+    # the static catalogue export behind a real web server (tests), its
+    # certificates, and the load figures
+    nginx openssl nghttp2-client
     # formatting
     clang-format
     # shared compiler cache for the several build trees

@@ -105,6 +105,12 @@ QString ServerDocuments::pictureUrl(const QString& code, const ServerWallpaper& 
     return base_ + QStringLiteral("/wallpapers/") + code + QLatin1Char('/') + w.name;
 }
 
+QString ServerDocuments::recordUrl(const ServerWallpaper& w) const {
+    // The list's big cell shows an album's cover at 422x242: that size, not
+    // the whole original.
+    return pictureUrl(w.rtag.isEmpty() ? QStringLiteral("__85") : QStringLiteral("422_242_100"), w);
+}
+
 QString ServerDocuments::partnerPictureUrl(const ServerWallpaper& w) const {
     return base_ +
            QStringLiteral("/partner/%1/lp%2.jpg").arg(QLatin1String(kPartnerName)).arg(w.id);
@@ -216,7 +222,7 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
         const ServerWallpaper& w = *record;
         json item{{"id", w.id},
                   {"category_id", w.categoryId},
-                  {"url", U8(pictureUrl(QStringLiteral("__85"), w))},
+                  {"url", U8(recordUrl(w))},
                   {"width", w.size.width()},
                   {"height", w.size.height()},
                   {"tag", U8(w.tag)},
