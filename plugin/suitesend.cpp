@@ -59,14 +59,14 @@ public:
         return owned;
     }
 
-    void Send(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) const {
+    bool Send(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) const {
         const std::string name = suite::BusName(className);
         const std::string path(suite::kObjectPath);
         const std::string iface(suite::kInterface);
         DBusMessage* call =
             dbus_message_new_method_call(name.c_str(), path.c_str(), iface.c_str(), "SendMessage");
         if (call == nullptr) {
-            return;
+            return false;
         }
         dbus_uint32_t m = msg;
         dbus_int64_t w = wParam;
@@ -77,7 +77,8 @@ public:
         dbus_error_init(&err);
         DBusMessage* reply =
             dbus_connection_send_with_reply_and_block(conn_, call, kSendTimeoutMs, &err);
-        if (reply != nullptr) {
+        const bool answered = reply != nullptr;
+        if (answered) {
             dbus_message_unref(reply); // the receiver's answer is never used
         } else {
             PluginLog("Message " + std::to_string(msg) + " to " + name +
@@ -85,6 +86,7 @@ public:
         }
         dbus_error_free(&err);
         dbus_message_unref(call);
+        return answered;
     }
 
 private:
@@ -119,11 +121,9 @@ void EnsureServiceRunning(const SuiteBus& bus) {
     }
 }
 
-void SendIfFound(const SuiteBus& bus, std::string_view className, uint32_t msg, int64_t wParam,
+bool SendIfFound(const SuiteBus& bus, std::string_view className, uint32_t msg, int64_t wParam,
                  int64_t lParam) {
-    if (bus.Found(className)) {
-        bus.Send(className, msg, wParam, lParam);
-    }
+    return bus.Found(className) && bus.Send(className, msg, wParam, lParam);
 }
 
 struct NoticeRoute {
@@ -148,11 +148,14 @@ void EnsureServiceRunning() {
     }
 }
 
-void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) {
+bool SuiteWindowExists(std::string_view className) {
     const SuiteBus bus;
-    if (bus.ok()) {
-        SendIfFound(bus, className, msg, wParam, lParam);
-    }
+    return bus.ok() && bus.Found(className);
+}
+
+bool SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) {
+    const SuiteBus bus;
+    return bus.ok() && SendIfFound(bus, className, msg, wParam, lParam);
 }
 
 void NotifySuite(int kind, int64_t wParam, int64_t lParam) {
