@@ -222,7 +222,10 @@ TEST_P(PageHookTooLargeTest, RefusesAndEnds) {
 INSTANTIATE_TEST_SUITE_P(Lengths, PageHookTooLargeTest,
                          ::testing::Values(TooLargeCase{kMaxRequestBytes + 1, true},
                                            TooLargeCase{0x80000000u, false},
-                                           TooLargeCase{0xFFFFFFFFu, false}));
+                                           TooLargeCase{0xFFFFFFFFu, false}),
+                         [](const ::testing::TestParamInfo<TooLargeCase>& info) {
+                             return "Length" + std::to_string(info.param.length);
+                         });
 
 TEST_F(PageHookTest, MessageCutShortEndsTheHostWithoutAnswer) {
     for (const QByteArray& start : {Length(100) + "{\"call\"", QByteArray("\x10\x00", 2)}) {
