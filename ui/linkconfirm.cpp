@@ -44,10 +44,10 @@ TFrm_LinkConfirm::TFrm_LinkConfirm(qint32 id, TServicePageOptions serviceOptions
     status_ = new QLabel(tr("正在向壁纸服务器读取这张壁纸…"), this);
     status_->setWordWrap(true);
 
-    set_ = new QPushButton(tr("设为壁纸"), this);
+    set_ = new QPushButton(tr("设为壁纸(&S)"), this);
     set_->setEnabled(false);
     set_->setDefault(true);
-    cancel_ = new QPushButton(tr("取消"), this);
+    cancel_ = new QPushButton(tr("取消(&C)"), this);
     connect(set_, &QPushButton::clicked, this, &TFrm_LinkConfirm::Confirm);
     connect(cancel_, &QPushButton::clicked, this, &TFrm_LinkConfirm::reject);
 
@@ -83,7 +83,7 @@ void TFrm_LinkConfirm::RecordArrived(std::optional<TRecordById> found) {
         status_->setText(tr("找不到编号为 %1 的壁纸：壁纸库中没有它，或者暂时无法连接壁纸服务器。"
                             "桌面壁纸没有改变。")
                              .arg(id_));
-        cancel_->setText(tr("关闭"));
+        cancel_->setText(tr("关闭(&C)"));
         return;
     }
     record_ = std::move(found);
@@ -147,7 +147,7 @@ void TFrm_LinkConfirm::ServiceAnswered(TServicePageOutcome outcome) {
     status_->setText(tr("无法启动 Zarvelo 后台服务，桌面壁纸没有改变。请稍后再试。"));
     set_->setEnabled(true);
     cancel_->setEnabled(true);
-    cancel_->setText(tr("关闭"));
+    cancel_->setText(tr("关闭(&C)"));
 }
 
 void TFrm_LinkConfirm::Finish(bool requested) {
