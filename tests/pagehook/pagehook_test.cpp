@@ -286,6 +286,18 @@ TEST_F(PageHookTest, AllowedPageSetsTheDesktopWallpaperThroughTheService) {
         R"({"ok":true,"seq":1})")
         << host.errors().toStdString();
 
+    // The service does not hold the browser's message channel: its standard
+    // input and output are /dev/null, so the browser sees the host's end.
+    const qint64 service = test::SuiteWindowOwnerPid("TFrm_ZIR_Srv");
+    ASSERT_GT(service, 0);
+    for (const char* fd : {"0", "1"}) {
+        EXPECT_EQ(QFileInfo(QStringLiteral("/proc/%1/fd/%2").arg(service).arg(fd))
+                      .symLinkTarget()
+                      .toStdString(),
+                  "/dev/null")
+            << fd;
+    }
+
     const QString notice = QStringLiteral("%1 %2 0 sent").arg(suite::MSG_WALLPAPER_CHANGED).arg(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.lines().contains(notice); }, 60000))
         << viewer.lines().join('\n').toStdString();
