@@ -28,6 +28,10 @@ packages=(
     # the install test's validators of the desktop entry and the metainfo;
     # dpkg-shlibdeps for the Debian package's dependencies
     desktop-file-utils appstream dpkg-dev
+    # partner pages: the browser and its driver for the extension test, the
+    # real xdg-open / xdg-mime, and a window manager with xdotool to press
+    # the link window's button as a user does
+    chromium chromium-driver xdg-utils openbox xdotool
     # formatting
     clang-format
     # shared compiler cache for the several build trees
