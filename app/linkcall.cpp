@@ -75,7 +75,10 @@ std::optional<TZarveloLink> ParseZarveloLink(const QString& text) {
 int RunLink(const QString& text) {
     const std::optional<TZarveloLink> link = ParseZarveloLink(text);
     if (!link) {
-        platform::DebugLog(QStringLiteral("link refused: %1").arg(text.left(kMaxLinkLength)));
+        // Percent-encoded: the link's text is outside input, one log line.
+        platform::DebugLog(QStringLiteral("link refused: %1")
+                               .arg(QString::fromLatin1(
+                                   text.left(kMaxLinkLength).toUtf8().toPercentEncoding(":/"))));
         return ShowBadLink();
     }
     if (link->kind == TZarveloLink::Kind::Open) {
