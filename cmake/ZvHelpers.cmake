@@ -28,6 +28,13 @@ function(zv_add_test name)
     if(T_BUS)
         list(APPEND props RESOURCE_LOCK suitebus)
     endif()
+    # The end-to-end tests hold the GUI thread to a bound on its gaps: they
+    # run alone, so the test command may run the other tests (mostly waiting
+    # on timers, other processes and sockets) more at once than there are
+    # cores.
+    if(T_LABEL STREQUAL "e2e")
+        list(APPEND props RUN_SERIAL ON)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60

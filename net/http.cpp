@@ -30,6 +30,13 @@ void InitCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// libcurl's global set-up, and with it the TLS library's, runs on the main
+// thread while the program loads, before any worker exists (libcurl asks for
+// that). Made lazily by the first transfer, on a worker, it left TLS-library
+// state owned by that worker, freed by a thread-exit handler that can run
+// after the TLS library's own clean-up at process exit: memory lost at exit.
+[[maybe_unused]] const bool g_curlReady = (InitCurlOnce(), true);
+
 void Log(const QString& line) {
     platform::DebugLog(QStringLiteral("http: ") + line);
 }

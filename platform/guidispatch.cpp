@@ -7,6 +7,8 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <unordered_set>
 
 namespace zarvelo::platform {
@@ -31,6 +33,9 @@ struct Handover {
 struct Dispatcher {
     std::mutex lock;
     QPointer<QCoreApplication> watched;
+    // The thread of the last watched application object; unset until one is
+    // watched, and kept after it is destroyed.
+    std::optional<std::thread::id> guiThread;
     bool quitting = false;
     std::unordered_set<std::shared_ptr<Handover>> pending;
 };
@@ -82,15 +87,31 @@ void WatchApplicationQuit() {
             return;
         }
         d.watched = app;
+        d.guiThread = std::this_thread::get_id();
         d.quitting = false;
     }
     QObject::connect(app, &QCoreApplication::aboutToQuit, app, &OnAboutToQuit,
                      Qt::DirectConnection);
+    // Destroyed without a quit (no event loop ran): the same end.
+    QObject::connect(app, &QObject::destroyed, &OnAboutToQuit);
 }
 
 bool RunOnGuiThread(const std::function<void()>& job) {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || QThread::currentThread() == app->thread()) {
+    Dispatcher& d = TheDispatcher();
+    if (app == nullptr) {
+        // Gone (or never made): a watched application's end holds for every
+        // thread but its own.
+        {
+            std::lock_guard guard(d.lock);
+            if (d.guiThread && *d.guiThread != std::this_thread::get_id()) {
+                return false;
+            }
+        }
+        job();
+        return true;
+    }
+    if (QThread::currentThread() == app->thread()) {
         job();
         return true;
     }
@@ -98,7 +119,6 @@ bool RunOnGuiThread(const std::function<void()>& job) {
     // blocking queued call, with the hand-over visible to ThreadSanitizer (the
     // job is passed under the lock, not inside Qt's event) and open to the
     // quit handler.
-    Dispatcher& d = TheDispatcher();
     auto handover = std::make_shared<Handover>();
     handover->job = &job;
     {

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <mutex>
 
@@ -139,6 +140,15 @@ void SetWallpaperFile(const QString& path) {
     auto& s = State();
     std::lock_guard guard(s.lock);
     s.wallpaperFile = path;
+}
+
+bool IsDesktopCopyName(const QString& path) {
+    const QFileInfo info(path);
+    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
+        return false;
+    }
+    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
+    return copyName.match(info.fileName()).hasMatch();
 }
 
 } // namespace zarvelo

@@ -44,6 +44,9 @@ void InitDataPaths();
 void SetCachePaths(const QString& tempRoot);
 // Gives the program's own desktop picture a new full name.
 void SetWallpaperFile(const QString& path);
+// True when path is one of the names of the program's own desktop copy in
+// PicCacheDir: "wallpaper" or "wallpaper-1", with or without an extension.
+[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 // A folder path with exactly one trailing '/'.
 [[nodiscard]] QString WithTrailingSlash(const QString& folder);

@@ -2,6 +2,7 @@
 
 #include "platform/commandrunner.h"
 #include "platform/debuglog.h"
+#include "platform/paths.h"
 #include "platform/runtimedir.h"
 
 #include <QFile>
@@ -11,10 +12,13 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <chrono>
 #include <thread>
 
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zarvelo::platform {
 
@@ -27,31 +31,63 @@ QByteArray ProcFile(qint64 pid, const char* name) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Whether pid is a live process (not a zombie) of program with picture among
-// its arguments.
-bool RunsAs(qint64 pid, const QString& program, const QString& picture) {
-    if (pid <= 1) {
-        return false;
-    }
-    // comm holds at most 15 bytes of the program's name.
-    const QByteArray comm = ProcFile(pid, "comm").trimmed();
-    if (comm.isEmpty() || comm != program.toUtf8().left(15)) {
-        return false;
-    }
-    // The state follows the name in parentheses, which may itself hold ")".
+// The start time (clock ticks after boot, field 22 of /proc/<pid>/stat) of a
+// live process; nothing for a zombie or a pid without a process.
+std::optional<quint64> StartTimeOf(qint64 pid) {
+    // The fields after the name in parentheses, which may itself hold ") ":
+    // the state (field 3) first, the start time 19 fields later.
     const QByteArray stat = ProcFile(pid, "stat");
     const qsizetype close = stat.lastIndexOf(") ");
-    if (close < 0 || stat.mid(close + 2, 1) == "Z") {
-        return false;
+    if (close < 0) {
+        return std::nullopt;
     }
-    const QList<QByteArray> args = ProcFile(pid, "cmdline").split('\0');
-    return args.contains(picture.toUtf8());
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    bool ok = false;
+    const quint64 start = fields.size() > 19 ? fields[19].toULongLong(&ok) : 0;
+    if (!ok || fields[0] == "Z") {
+        return std::nullopt;
+    }
+    return start;
 }
 
 bool Alive(qint64 pid) {
-    const QByteArray stat = ProcFile(pid, "stat");
-    const qsizetype close = stat.lastIndexOf(") ");
-    return close >= 0 && stat.mid(close + 2, 1) != "Z";
+    return StartTimeOf(pid).has_value();
+}
+
+// Whether the client still runs as recorded: a live process of the recorded
+// program, started at the recorded time, with the picture among its
+// arguments.
+bool RunsAs(const SwaybgBackground::Client& client) {
+    if (client.pid <= 1) {
+        return false;
+    }
+    // comm holds at most 15 bytes of the program's name.
+    const QByteArray comm = ProcFile(client.pid, "comm").trimmed();
+    if (comm.isEmpty() || comm != client.program.toUtf8().left(15) ||
+        StartTimeOf(client.pid) != client.startTime) {
+        return false;
+    }
+    const QList<QByteArray> args = ProcFile(client.pid, "cmdline").split('\0');
+    return args.contains(client.picture.toUtf8());
+}
+
+// Ends the client when it still runs as recorded. The process is held by a
+// pidfd before it is checked, so the signal reaches the process checked even
+// when the pid is reused meanwhile.
+void EndClient(const SwaybgBackground::Client& client) {
+    // Through syscall(): glibc 2.36's <sys/pidfd.h> declares no C linkage.
+    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(client.pid), 0));
+    if (fd < 0) {
+        // A kernel before 5.3: the check and the signal by pid.
+        if (errno == ENOSYS && RunsAs(client)) {
+            ::kill(static_cast<pid_t>(client.pid), SIGTERM);
+        }
+        return;
+    }
+    if (RunsAs(client)) {
+        ::syscall(SYS_pidfd_send_signal, fd, SIGTERM, nullptr, 0);
+    }
+    ::close(fd);
 }
 } // namespace
 
@@ -83,18 +119,25 @@ std::optional<SwaybgBackground::Client> SwaybgBackground::RecordedClient() const
     if (RecordFile().isEmpty() || !file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QJsonObject record = QJsonDocument::fromJson(file.readAll()).object();
+    // A record is a few hundred bytes; anything longer is none of ours.
+    const QJsonObject record = QJsonDocument::fromJson(file.read(4096)).object();
+    bool startOk = false;
     Client client{record.value(QStringLiteral("pid")).toInteger(),
+                  record.value(QStringLiteral("start")).toString().toULongLong(&startOk),
                   record.value(QStringLiteral("program")).toString(),
                   record.value(QStringLiteral("picture")).toString()};
-    if ((client.program != kSwaybg && client.program != kWbg) ||
-        !RunsAs(client.pid, client.program, client.picture)) {
+    if (!startOk || (client.program != kSwaybg && client.program != kWbg) ||
+        !IsDesktopCopyName(client.picture) || !RunsAs(client)) {
         return std::nullopt;
     }
     return client;
 }
 
 bool SwaybgBackground::SetPicture(const QString& path) {
+    if (!IsDesktopCopyName(path)) {
+        DebugLog(QStringLiteral("background client: %1 is not the desktop copy").arg(path));
+        return false;
+    }
     const auto command = ClientCommand(path);
     if (!command) {
         DebugLog(QStringLiteral("background client: neither swaybg nor wbg is installed"));
@@ -126,26 +169,29 @@ bool SwaybgBackground::SetPicture(const QString& path) {
     while (Alive(pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (!Alive(pid)) {
+    const std::optional<quint64> start = StartTimeOf(pid);
+    if (!start) {
         DebugLog(QStringLiteral("background client ended at once: %1").arg(command->join(' ')));
         return false;
     }
+    const Client started{pid, *start, command->first(), path};
 
     QSaveFile out(record);
+    // The start time as text: JSON numbers are doubles.
     const QJsonObject entry{{QStringLiteral("pid"), pid},
-                            {QStringLiteral("program"), command->first()},
+                            {QStringLiteral("start"), QString::number(*start)},
+                            {QStringLiteral("program"), started.program},
                             {QStringLiteral("picture"), path}};
     if (!out.open(QIODevice::WriteOnly) ||
         out.write(QJsonDocument(entry).toJson(QJsonDocument::Compact)) < 0 || !out.commit()) {
         // Untracked, it could never be replaced: ended again, and the
         // previous client stays.
         DebugLog(QStringLiteral("background client: cannot record it in %1").arg(record));
-        ::kill(static_cast<pid_t>(pid), SIGTERM);
+        EndClient(started);
         return false;
     }
-    if (previous && previous->pid != pid &&
-        RunsAs(previous->pid, previous->program, previous->picture)) {
-        ::kill(static_cast<pid_t>(previous->pid), SIGTERM);
+    if (previous && previous->pid != pid) {
+        EndClient(*previous);
     }
     return true;
 }

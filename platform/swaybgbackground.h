@@ -7,12 +7,16 @@
 //
 // The client must outlive the viewer for the picture to stay, so it is
 // started detached (in a session of its own) and recorded in a file of the
-// runtime folder: its pid, the program and the picture. The next apply
-// starts the new client first and then ends the recorded one, so the desktop
-// is never bare; a process is only signalled when /proc still shows the
-// recorded program (comm) running with the recorded picture among its
-// arguments, so a pid reused by another program, or a client someone else
-// started, is never touched.
+// runtime folder: its pid, its start time (field 22 of /proc/<pid>/stat),
+// the program and the picture. The next apply starts the new client first and
+// then ends the recorded one, so the desktop is never bare. The record is
+// believed only when its picture is the program's own desktop copy
+// (IsDesktopCopyName) and /proc still shows a live process of the recorded
+// program, started at the recorded time, with that picture among its
+// arguments; the signal then goes through a pidfd taken before that check.
+// So a pid reused by another process, a client someone else started, or a
+// record naming any other process is never touched. Only the desktop copy is
+// shown: SetPicture refuses any other path.
 //
 // A client that cannot reach the compositor ends at once: SetPicture waits
 // briefly (up to settleMs) and answers false when the new client has ended,
@@ -37,6 +41,7 @@ public:
     // The client that the record names, when it still runs as recorded.
     struct Client {
         qint64 pid = 0;
+        quint64 startTime = 0; // clock ticks after boot, from /proc/<pid>/stat
         QString program;
         QString picture;
     };

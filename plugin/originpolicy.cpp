@@ -1,7 +1,6 @@
 #include "plugin/originpolicy.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 
 namespace zarvelo::plugin {
@@ -123,13 +122,9 @@ std::vector<std::string> ParseOriginList(std::string_view text) {
 }
 
 std::vector<std::string> LoadAllowedOrigins(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) {
-        return {*OriginOf(kDefaultOrigin)};
-    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return {}; // there but unreadable: nothing is allowed
+        return {}; // missing or unreadable: nothing is allowed
     }
     std::string text;
     text.resize(kMaxFileBytes);

@@ -3,8 +3,10 @@
 // Which pages may ask for a wallpaper: the origin (scheme, host, port) of the
 // embedding document must be on an allow-list. The list is the file
 // kOriginsFile next to the library, one origin per line ("#" starts a comment
-// line); when the file does not exist the list is kDefaultOrigin alone. The
-// file is read on every check, so an edit takes effect at once.
+// line); without the file the list is empty and no page may ask (a loopback
+// port is no proof of who serves the page: any local user may bind it while
+// its server is down). The file is read on every check, so an edit takes
+// effect at once.
 // Pure functions plus one file read; safe from any thread.
 
 #include <optional>
@@ -15,8 +17,6 @@
 namespace zarvelo::plugin {
 
 inline constexpr std::string_view kOriginsFile = "npkvex-origins.conf";
-// The reference catalogue server's origin.
-inline constexpr std::string_view kDefaultOrigin = "http://127.0.0.1:8737";
 
 // The canonical origin of an absolute address: "scheme://host:port" with the
 // scheme and host in lower case, user information dropped and the scheme's
@@ -28,7 +28,8 @@ inline constexpr std::string_view kDefaultOrigin = "http://127.0.0.1:8737";
 // origins are skipped.
 [[nodiscard]] std::vector<std::string> ParseOriginList(std::string_view text);
 
-// The allow-list of the settings file at `path` (default when it is missing).
+// The allow-list of the settings file at `path` (empty when it is missing or
+// unreadable).
 [[nodiscard]] std::vector<std::string> LoadAllowedOrigins(const std::string& path);
 
 [[nodiscard]] bool OriginAllowed(std::string_view url, const std::vector<std::string>& allowed);

@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config
+    # the linker (several times faster than the default one on the tests)
+    lld
     # Qt 6: GUI, threads, images, D-Bus; the embedded browser
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
     # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
-    libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
+    libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
     # the X11 desktop-window check
     libxcb1-dev
     # tests and benchmarks

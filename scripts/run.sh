@@ -13,6 +13,14 @@ cmake --build --preset release -j "$(nproc)"
 bin=build/release/bin
 port=8737
 
+# The browser plug-in beside the programs takes wallpaper requests only from
+# the pages its allow-list names (npkvex-origins.conf, none without it). While
+# the server started here holds the port, its demo pages may ask: the file is
+# written for that time and removed again at exit, so no other program that
+# binds the port later is trusted. A file of the user's own is left alone.
+origins_file=$bin/npkvex-origins.conf
+origins_written=""
+
 # True when a catalogue server answers on the port (plain bash, no curl).
 server_answers() {
     local status
@@ -24,6 +32,9 @@ server_answers() {
 
 server_pid=""
 stop_server() {
+    if [ -n "$origins_written" ]; then
+        rm -f "$origins_file"
+    fi
     if [ -n "$server_pid" ]; then
         kill "$server_pid" 2>/dev/null || true
         wait "$server_pid" 2>/dev/null || true
@@ -48,6 +59,11 @@ else
         fi
         sleep 0.1
     done
+    if [ ! -e "$origins_file" ]; then
+        printf '%s\n' "# written by scripts/run.sh while its catalogue server runs" \
+            "http://127.0.0.1:$port" >"$origins_file"
+        origins_written=1
+    fi
 fi
 
 viewer=("$bin/zarvelo-viewer")

@@ -9,6 +9,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 jobs=$(nproc)
+# Most tests wait on timers, other processes, sockets and the web engine more
+# than they compute: twice as many at once as there are cores keeps the cores
+# busy. The end-to-end tests, which bound the GUI thread's gaps, run alone
+# (RUN_SERIAL), and tests on the shared suite bus one at a time (BUS).
+test_jobs=$((jobs * 2))
 # The build trees share compiled objects through ccache (paths taken
 # relative to the checkout, so clones in other folders share them too).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
@@ -31,7 +36,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/te
 
 run_ctest() { # build dir, extra ctest args...
     local dir=$1; shift
-    dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+    dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"
 }
 
 echo "== optimized build and tests"

@@ -47,11 +47,12 @@ void NotifySuite(int kind, qint64 wParam, qint64 lParam) {
 
 void EnsureServiceRunning() {
     bool running = false;
-    platform::RunOnGuiThread([&] {
-        running = platform::TheSuiteBus().windowExists(platform::SuiteText(suite::kClassService),
-                                                       platform::SuiteText(suite::kCaption));
-    });
-    if (running) {
+    // Refused while the application quits: no service is started then.
+    if (!platform::RunOnGuiThread([&] {
+            running = platform::TheSuiteBus().windowExists(
+                platform::SuiteText(suite::kClassService), platform::SuiteText(suite::kCaption));
+        }) ||
+        running) {
         return;
     }
     const QString dir = AppDir();

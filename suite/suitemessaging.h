@@ -36,7 +36,8 @@ enum TSuiteNotice {
 void NotifySuite(int kind, qint64 wParam, qint64 lParam);
 
 // Starts AppDir() + "kvex_srv" (no wait) when the service's window is missing
-// and that program file exists; nothing otherwise.
+// and that program file exists; nothing otherwise, nor once the application
+// quits (platform/guidispatch.h).
 void EnsureServiceRunning();
 
 // Sends the message to the window of this class with the caption "Zarvelo":

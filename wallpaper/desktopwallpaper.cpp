@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -156,15 +155,6 @@ bool SetDesktopWallpaper(const QString& file) {
 
 QString GetDesktopWallpaper() {
     return DesktopBackgroundService().CurrentPicture();
-}
-
-bool IsDesktopCopyName(const QString& path) {
-    const QFileInfo info(path);
-    if (info.absolutePath() + QLatin1Char('/') != PicCacheDir()) {
-        return false;
-    }
-    static const QRegularExpression copyName(QStringLiteral("^wallpaper(-1)?(\\.[A-Za-z0-9]+)?$"));
-    return copyName.match(info.fileName()).hasMatch();
 }
 
 bool IsOwnWallpaperShown() {

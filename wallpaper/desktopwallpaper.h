@@ -26,6 +26,7 @@
 // apply made without the lock).
 
 #include "platform/desktopbackground.h"
+#include "platform/paths.h" // IsDesktopCopyName: the names of the copy
 
 #include <QString>
 
@@ -68,8 +69,5 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 // earlier run). In that case WallpaperFile takes that name, so the next apply
 // replaces that copy.
 [[nodiscard]] bool IsOwnWallpaperShown();
-// True when path is one of the desktop copy names in PicCacheDir:
-// "wallpaper" or "wallpaper-1", with or without an extension.
-[[nodiscard]] bool IsDesktopCopyName(const QString& path);
 
 } // namespace zarvelo

@@ -83,6 +83,51 @@ TEST(GuiDispatchTest, WorkerHandingOverJobsWhileTheLoopQuitsIsNeverLeftWaiting) 
     }
 }
 
+// Once the watched application object is gone, whether it quit first or not,
+// a worker's hand-over is refused instead of running the GUI job on the
+// worker: a worker looping on hand-overs ends. A new watched application
+// object takes hand-overs again.
+TEST(GuiDispatchTest, HandOversStayEndedAfterTheApplicationObjectIsGone) {
+    int argc = 1;
+    char name[] = "guidispatch_test";
+    char* argv[] = {name, nullptr};
+    for (const bool quitFirst : {true, false}) {
+        SCOPED_TRACE(quitFirst);
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+        WatchApplicationQuit();
+        if (quitFirst) {
+            QMetaObject::invokeMethod(
+                app.get(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            QCoreApplication::exec();
+        }
+        app.reset();
+        int ranOnWorker = 0;
+        int refused = 0;
+        std::thread worker([&] {
+            while (RunOnGuiThread([&] { ++ranOnWorker; }) && ranOnWorker < 1000) {
+            }
+            ++refused;
+        });
+        worker.join();
+        EXPECT_EQ(ranOnWorker, 0) << "a GUI job ran on the worker";
+        EXPECT_EQ(refused, 1);
+    }
+    // A new application object, watched: hand-overs run on its thread again.
+    QCoreApplication app(argc, argv);
+    WatchApplicationQuit();
+    QThread* ranOn = nullptr;
+    bool ran = false;
+    std::thread worker([&] {
+        ran = RunOnGuiThread([&] { ranOn = QThread::currentThread(); });
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    });
+    QCoreApplication::exec();
+    worker.join();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(ranOn, app.thread());
+}
+
 TEST(GuiDispatchTest, JobsRunOnTheGuiThreadUntilTheQuit) {
     int argc = 1;
     char name[] = "guidispatch_test";

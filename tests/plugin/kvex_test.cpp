@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string kServiceWindow = suite::BusName(suite::kClassService);
 const std::string kCallLine = "Calling method SetWP, params count: 2";
+const std::string kReferenceOrigin = "http://127.0.0.1:8737";
 
 class KvexTest : public ::testing::Test {
 protected:
@@ -33,6 +34,9 @@ protected:
         fs::create_directories(dir_ / LibraryFolder());
         fs::copy_file(ZV_NPKVEX_PATH, dir_ / LibraryFolder() / "npkvex.so");
         ::setenv("ZV_FAKE_SUITE_LOG", Path("service.log").c_str(), 1);
+        // The stand-in browser's page comes from the reference server's
+        // origin; it is allowed as the run command allows it.
+        std::ofstream(dir_ / LibraryFolder() / "npkvex-origins.conf") << kReferenceOrigin << "\n";
         ASSERT_FALSE(HasChildProcess());
 
         host_ = std::make_unique<NpapiHost>((dir_ / LibraryFolder() / "npkvex.so").string());
@@ -212,7 +216,7 @@ TEST_F(InstalledKvexTest, InstalledLibraryStartsTheServiceFromTheProgramFolder) 
 
 struct OriginCase {
     const char* name;
-    std::optional<std::string> originsFile; // content of npkvex-origins.conf
+    std::optional<std::string> originsFile; // content of npkvex-origins.conf; nullopt: none
     std::optional<std::string> page;        // nullopt: the browser gives no window object
     bool sent;
     const char* refusal; // start of the one refusal line
@@ -228,6 +232,8 @@ TEST_P(KvexOriginTest, OnlyAllowedPagesMayAsk) {
     const OriginCase& c = GetParam();
     if (c.originsFile) {
         std::ofstream(Path("npkvex-origins.conf")) << *c.originsFile;
+    } else {
+        fs::remove(Path("npkvex-origins.conf"));
     }
     if (c.page) {
         host_->SetLocation(*c.page);
@@ -256,20 +262,24 @@ TEST_P(KvexOriginTest, OnlyAllowedPagesMayAsk) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, KvexOriginTest,
     ::testing::Values(
-        OriginCase{"default_reference_server", std::nullopt,
+        OriginCase{"listed_reference_server", kReferenceOrigin + "\n",
                    "http://127.0.0.1:8737/wallpaper/set.html?id=1", true, ""},
-        OriginCase{"default_other_host", std::nullopt, "http://evil.example/wallpaper.html", false,
+        OriginCase{"no_file_allows_nothing", std::nullopt,
+                   "http://127.0.0.1:8737/wallpaper/set.html?id=1", false,
+                   "SetWP refused: the origin of http://127.0.0.1:8737/wallpaper/set.html?id=1 is "
+                   "not allowed"},
+        OriginCase{"other_host", kReferenceOrigin, "http://evil.example/wallpaper.html", false,
                    "SetWP refused: the origin of http://evil.example/wallpaper.html is not "
                    "allowed"},
-        OriginCase{"default_other_port", std::nullopt, "http://127.0.0.1:8738/", false,
+        OriginCase{"other_port", kReferenceOrigin, "http://127.0.0.1:8738/", false,
                    "SetWP refused: the origin of http://127.0.0.1:8738/ is not allowed"},
-        OriginCase{"default_user_info_trick", std::nullopt, "http://127.0.0.1:8737@evil.example/",
+        OriginCase{"user_info_trick", kReferenceOrigin, "http://127.0.0.1:8737@evil.example/",
                    false, "SetWP refused: the origin of"},
         OriginCase{"listed_partner", "# partner\nhttps://partner.example\n",
                    "https://partner.example/set.html", true, ""},
-        OriginCase{"list_replaces_default", "https://partner.example\n", "http://127.0.0.1:8737/",
-                   false, "SetWP refused: the origin of"},
-        OriginCase{"no_window_object", std::nullopt, std::nullopt, false,
+        OriginCase{"unlisted_reference_server", "https://partner.example\n",
+                   "http://127.0.0.1:8737/", false, "SetWP refused: the origin of"},
+        OriginCase{"no_window_object", kReferenceOrigin, std::nullopt, false,
                    "SetWP refused: the page's address is unknown"}),
     [](const auto& info) { return std::string(info.param.name); });
 

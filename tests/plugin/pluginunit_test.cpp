@@ -154,15 +154,15 @@ protected:
     std::string file_;
 };
 
-TEST_F(AllowListFileTest, MissingFileAllowsTheReferenceServerOnly) {
+// Without the file no page may ask, the reference server's loopback origin
+// included: any local user can bind that port while the server is down.
+TEST_F(AllowListFileTest, MissingFileAllowsNothing) {
     const auto allowed = LoadAllowedOrigins(file_);
-    EXPECT_EQ(allowed, std::vector<std::string>{"http://127.0.0.1:8737"});
-    EXPECT_TRUE(OriginAllowed("http://127.0.0.1:8737/index.html", allowed));
-    EXPECT_FALSE(OriginAllowed("http://127.0.0.1:8738/index.html", allowed));
-    EXPECT_FALSE(OriginAllowed("https://127.0.0.1:8737/index.html", allowed));
+    EXPECT_TRUE(allowed.empty());
+    EXPECT_FALSE(OriginAllowed("http://127.0.0.1:8737/index.html", allowed));
 }
 
-TEST_F(AllowListFileTest, FileReplacesTheDefault) {
+TEST_F(AllowListFileTest, FileListsTheAllowedOrigins) {
     Write("# partner pages\n\n  https://Partner.Example  \nnot an "
           "origin\nhttp://cdn.example:8080/x\n");
     const auto allowed = LoadAllowedOrigins(file_);

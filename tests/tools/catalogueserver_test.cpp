@@ -5,6 +5,8 @@
 
 #include "tests/tools/servertestsupport.h"
 
+#include "tests/support/testenv.h"
+
 #include "tools/catalogue-server/colourclass.h"
 #include "tools/catalogue-server/serverdocuments.h"
 #include "tools/catalogue-server/sizecode.h"
@@ -20,7 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace zarvelo::test {
 namespace {
@@ -171,8 +178,7 @@ class AddressTest : public ServerTest, public ::testing::WithParamInterface<Addr
 TEST_P(AddressTest, FollowTheHostHeader) {
     const AddressCase& c = GetParam();
     const std::string own = "127.0.0.1:" + std::to_string(server_->port());
-    const std::string hosts[] = {"wallpapers.example:8080", own, "[::1]:9", "10.0.0.7",
-                                 "wallpapers.example:8080"};
+    const std::string hosts[] = {"localhost:8080", own, "[::1]:9", "127.0.0.7", "localhost:8080"};
     for (const std::string& host : hosts) {
         SCOPED_TRACE(host);
         const Reply r = get(c.path, {{"Host", host}});
@@ -224,6 +230,27 @@ TEST_F(ServerTest, MalformedHostIsRefused) {
     const std::string answer = noHost.readToEnd();
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer.substr(0, 200);
     EXPECT_NE(answer.find("Url_Srv_Skin=" + base() + "/srvsetting.html"), std::string::npos);
+}
+
+// A Range header with several ranges gets the whole body (a list of
+// overlapping ranges would multiply the answer); one range is served.
+TEST_F(ServerTest, MultiRangeRequestsGetTheWholeBody) {
+    const std::string path = "/wallpapers/205_115_100/wp1001.jpg";
+    const Reply whole = get(path);
+    ASSERT_EQ(whole.status, 200);
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 2000; ++i) {
+        ranges += ",0-";
+    }
+    for (const std::string& range : {ranges, std::string("bytes=0-9,20-29")}) {
+        SCOPED_TRACE(range.substr(0, 20));
+        const Reply r = get(path, {{"Range", range}});
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.body, whole.body);
+    }
+    const Reply part = get(path, {{"Range", "bytes=10-19"}});
+    EXPECT_EQ(part.status, 206);
+    EXPECT_EQ(part.body, whole.body.substr(10, 10));
 }
 
 TEST_F(ServerTest, JsonBodiesArePureAsciiAndCarryChineseIntact) {
@@ -689,12 +716,12 @@ TEST_F(OwnServerTest, PublicUrlOverridesTheHostHeader) {
     const auto srv = StartServer(o);
     ASSERT_NE(srv, nullptr);
     const Reply list = Fetch(srv->port(), "/api/wallpaper?start=0&count=3&recommend=1", "GET",
-                             {{"Host", "other.example:81"}});
+                             {{"Host", "localhost:81"}});
     ASSERT_EQ(list.status, 200);
     EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/__85/"),
               std::string::npos)
         << list.body.substr(0, 400);
-    EXPECT_EQ(list.body.find("other.example"), std::string::npos);
+    EXPECT_EQ(list.body.find("localhost"), std::string::npos);
     const Reply page = Fetch(srv->port(), "/set/wpsets.html");
     EXPECT_NE(page.body.find("Url_Srv_Skin=https://pics.example/zarvelo/srvsetting.html"),
               std::string::npos);
@@ -781,6 +808,119 @@ TEST_F(OwnServerTest, ProgramReportsItsAddressAndRefusesBadOptions) {
                       bad + QStringList{QStringLiteral("--data"), dir_.path()});
         ASSERT_TRUE(refused.waitForFinished(60000));
         EXPECT_EQ(refused.exitCode(), 1) << bad.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// --- the program's bounds against hostile clients ---------------------------------------
+
+// The server program on loopback with small bounds: two connection threads, a
+// one-second request deadline, 1 KiB logs, and a public address.
+class ProgramBoundsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString base = StartServerProgram(
+            program_, QStringLiteral(ZV_CATALOGUE_SERVER),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"), dir_.path(),
+             QStringLiteral("--count"), QStringLiteral("13"), QStringLiteral("--threads"),
+             QStringLiteral("2"), QStringLiteral("--request-deadline"), QStringLiteral("1000"),
+             QStringLiteral("--log-max-kb"), QStringLiteral("1"), QStringLiteral("--public-url"),
+             QStringLiteral("https://Pics.example/z")});
+        ASSERT_FALSE(base.isEmpty()) << "the server program did not start";
+        port_ = base.section(QLatin1Char(':'), -1).toInt();
+    }
+    void TearDown() override {
+        program_.kill();
+        program_.waitForFinished();
+    }
+    QStringList logLines(const QString& name) const {
+        QFile f(dir_.path() + QLatin1Char('/') + name);
+        return f.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   : QStringList();
+    }
+
+    QTemporaryDir dir_;
+    QProcess program_;
+    int port_ = 0;
+};
+
+// Only loopback names and the public address's host are answered: a web page
+// that reaches the server through DNS rebinding names its own host.
+TEST_F(ProgramBoundsTest, AnswersOnlyLoopbackNamesAndThePublicHost) {
+    for (const char* host : {"localhost", "LocalHost:8737", "127.0.0.1", "127.200.3.4:80", "[::1]",
+                             "[::1]:8737", "pics.example", "PICS.EXAMPLE:443"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(Fetch(port_, "/api/category", "GET", {{"Host", host}}).status, 200);
+    }
+    for (const char* host : {"rebound.example", "rebound.example:8737", "localhost.rebound.example",
+                             "10.0.0.7", "127.0.0.256", "128.0.0.1", "0.0.0.0", "[::2]",
+                             "[::ffff:127.0.0.1]", "pics.example.net"}) {
+        SCOPED_TRACE(host);
+        EXPECT_EQ(Fetch(port_, "/api/category", "GET", {{"Host", host}}).status, 400);
+    }
+}
+
+// Clients trickling header bytes hold every connection thread; each loses its
+// connection at the request deadline, so a normal request is answered while
+// they still trickle.
+TEST_F(ProgramBoundsTest, TricklingClientsLoseTheirConnectionAtTheDeadline) {
+    struct Trickler {
+        RawConnection connection;
+        std::atomic<bool> cut{false};      // the server closed the connection
+        std::atomic<bool> finished{false}; // it sent everything it meant to
+    };
+    std::vector<std::unique_ptr<Trickler>> tricklers;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        tricklers.push_back(std::make_unique<Trickler>(RawConnection(port_)));
+        Trickler& t = *tricklers.back();
+        ASSERT_TRUE(t.connection.send("GET /api/category HTTP/1.1\r\nX-Slow: "));
+        threads.emplace_back([&t] {
+            // One header byte every 200 ms, for 30 s.
+            for (int k = 0; k < 150; ++k) {
+                if (!t.connection.send("x")) {
+                    t.cut = true;
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            t.finished = true;
+        });
+    }
+    const Reply normal = Fetch(port_, "/api/category");
+    const bool whileTrickling = std::none_of(tricklers.begin(), tricklers.end(),
+                                             [](const auto& t) { return t->finished.load(); });
+    for (std::thread& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(normal.status, 200);
+    EXPECT_TRUE(whileTrickling) << "the request waited for the trickling clients";
+    for (const auto& t : tricklers) {
+        EXPECT_TRUE(t->cut) << "a trickling client kept its connection";
+    }
+}
+
+// Each log keeps its newest lines in two files of at most the limit, however
+// many lines clients cause.
+TEST_F(ProgramBoundsTest, LogsAreRotatedAtTheirLimit) {
+    for (int i = 0; i < 60; ++i) {
+        const std::string n = std::to_string(i);
+        ASSERT_EQ(Fetch(port_, "/tj/app.html?visit=" + n + "&pad=" + std::string(40, 'p')).status,
+                  200);
+        httplib::Client client("127.0.0.1", port_);
+        const auto posted = client.Post("/api/feedback", "content=note" + n + std::string(40, 'f'),
+                                        "application/x-www-form-urlencoded");
+        ASSERT_TRUE(posted && posted->status == 200);
+    }
+    for (const char* name : {"statistics.log", "feedback.log"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir_.path() + QLatin1Char('/') + QLatin1String(name);
+        EXPECT_LE(QFileInfo(path).size(), 1024);
+        EXPECT_LE(QFileInfo(path + QStringLiteral(".1")).size(), 1024);
+        EXPECT_GT(QFileInfo(path + QStringLiteral(".1")).size(), 512) << "the older lines are kept";
+        const QStringList lines = logLines(QLatin1String(name));
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(QStringLiteral("59"))) << "the newest line is kept";
     }
 }
 

@@ -3,12 +3,16 @@
 // does not package) through a stand-in that stays running as wbg does.
 
 #include "platform/hyprlandbackground.h"
+#include "platform/paths.h"
+#include "platform/runtimedir.h"
 #include "platform/swaybgbackground.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -34,6 +38,30 @@ bool Alive(qint64 pid) {
     }
     const QByteArray text = stat.readAll();
     return text.mid(text.lastIndexOf(") ") + 2, 1) != "Z";
+}
+
+// Field 22 of /proc/<pid>/stat: the start time in clock ticks after boot.
+QString StartTime(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray text = stat.readAll();
+    return QString::fromLatin1(text.mid(text.lastIndexOf(") ") + 2).split(' ').value(19));
+}
+
+// The program's two desktop copy names in a picture cache whose path holds
+// quotes and a space (the paths reach the client as arguments, unquoted).
+QStringList DesktopCopies(const TempHome& home, const char* ext) {
+    SetCachePaths(home.cacheHome() + QStringLiteral("it's \"a\" cache/"));
+    QDir().mkpath(PicCacheDir());
+    QStringList copies;
+    for (const char* name : {"wallpaper", "wallpaper-1"}) {
+        const QString path = PicCacheDir() + QLatin1String(name) + QLatin1String(ext);
+        EXPECT_TRUE(test::WriteFile(path, "P3 1 1 255 200 0 0\n"));
+        copies << path;
+    }
+    return copies;
 }
 
 QStringList Cmdline(qint64 pid) {
@@ -73,11 +101,7 @@ protected:
         // Only the stand-ins: swaybg of the system is not found.
         oldPath_ = qgetenv("PATH");
         qputenv("PATH", QFileInfo(QStandardPaths::findExecutable("wbg")).path().toUtf8());
-        for (const char* name : {"a 'x'.jpg", "b \"y\".jpg"}) {
-            const QString path = home_.cacheHome() + QString::fromUtf8(name);
-            ASSERT_TRUE(test::WriteFile(path, "picture"));
-            pictures_ << path;
-        }
+        pictures_ = DesktopCopies(home_, ".jpg");
     }
     void TearDown() override { qputenv("PATH", oldPath_); }
 
@@ -121,34 +145,67 @@ TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
     EXPECT_TRUE(backend.CurrentPicture().isEmpty());
 }
 
+// A record names a process of the test's own that the viewer did not start
+// as the client: it is neither believed nor signalled, and the new client
+// starts all the same.
 TEST_F(WbgTest, ARecordThatNamesAnotherProcessIsNotSignalled) {
-    // Another program under the recorded pid, and a wbg the viewer did not
-    // start (another picture) under it: neither is the recorded client.
-    QProcess other;
-    other.start(QStringLiteral("/usr/bin/sleep"), {QStringLiteral("30")});
-    ASSERT_TRUE(other.waitForStarted());
-    QProcess foreign;
-    foreign.start(QStandardPaths::findExecutable("wbg"), {pictures_[1]});
-    ASSERT_TRUE(foreign.waitForStarted());
-    const QString record = home_.runtimeDir() + "zarvelo/background-client";
-    for (const auto& [pid, program] :
-         {std::pair{other.processId(), "wbg"}, std::pair{foreign.processId(), "wbg"}}) {
-        ASSERT_TRUE(test::WriteFile(record, QStringLiteral(R"({"pid":%1,"program":"%2",)"
-                                                           R"("picture":"%3"})")
-                                                .arg(pid)
-                                                .arg(QLatin1String(program), pictures_[0])
-                                                .toUtf8()));
+    const QString thesis = home_.root() + "thesis.jpg"; // not the desktop copy
+    ASSERT_TRUE(test::WriteFile(thesis, "picture"));
+    struct Case {
+        const char* name;
+        QString program;   // run under the recorded pid
+        QStringList args;  // its arguments
+        QString picture;   // recorded picture
+        const char* start; // recorded start: "own" (the process's), "none", or a number
+    };
+    const QString wbg = QStandardPaths::findExecutable("wbg");
+    const Case cases[] = {
+        {"another program", "/usr/bin/sleep", {"30"}, pictures_[0], "own"},
+        {"a wbg showing another picture", wbg, {pictures_[1]}, pictures_[0], "own"},
+        {"a wbg with the picture, no start time", wbg, {pictures_[0]}, pictures_[0], "none"},
+        {"a wbg with the picture, started at another time",
+         wbg,
+         {pictures_[0]},
+         pictures_[0],
+         "12"},
+        {"a wbg showing a picture that is no desktop copy", wbg, {thesis}, thesis, "own"},
+    };
+    // The runtime folder as the backend makes it (private), in the test's home.
+    const QString record = RuntimeDir() + "background-client";
+    ASSERT_TRUE(record.startsWith(home_.runtimeDir()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess other;
+        other.start(c.program, c.args);
+        ASSERT_TRUE(other.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !StartTime(other.processId()).isEmpty(); }));
+        QJsonObject entry{{"pid", other.processId()}, {"program", "wbg"}, {"picture", c.picture}};
+        if (QLatin1String(c.start) != QLatin1String("none")) {
+            entry["start"] = QLatin1String(c.start) == QLatin1String("own")
+                                 ? StartTime(other.processId())
+                                 : QString::fromLatin1(c.start);
+        }
+        ASSERT_TRUE(test::WriteFile(record, QJsonDocument(entry).toJson()));
         SwaybgBackground backend;
         EXPECT_FALSE(backend.RecordedClient());
+        EXPECT_TRUE(backend.CurrentPicture().isEmpty());
         ASSERT_TRUE(backend.SetPicture(pictures_[0]));
+        // Ending the new client takes as long as ending the other would
+        // have taken (the same stand-in), and the other's signal came first.
         EndRecorded(backend);
+        EXPECT_TRUE(Alive(other.processId())) << "the process was ended";
+        other.kill();
+        other.waitForFinished();
     }
-    EXPECT_EQ(other.state(), QProcess::Running);
-    EXPECT_EQ(foreign.state(), QProcess::Running);
-    other.kill();
-    foreign.terminate();
-    other.waitForFinished();
-    foreign.waitForFinished();
+}
+
+// Only the desktop copy is shown: another path is refused before any client
+// starts.
+TEST_F(WbgTest, OnlyTheDesktopCopyIsShown) {
+    const QString other = home_.root() + "wallpaper.jpg";
+    ASSERT_TRUE(test::WriteFile(other, "picture"));
+    EXPECT_FALSE(SwaybgBackground().SetPicture(other));
+    EXPECT_TRUE(tools_.Calls().isEmpty());
 }
 
 TEST_F(WbgTest, HyprlandWithoutHyprpaperUsesTheClient) {
@@ -239,11 +296,7 @@ protected:
         }
         oldDisplay_ = qgetenv("WAYLAND_DISPLAY");
         qputenv("WAYLAND_DISPLAY", sway_.socket().toUtf8());
-        for (const char* name : {"a 'x'.png", "b \"y\".ppm"}) {
-            const QString path = home_.cacheHome() + QString::fromUtf8(name);
-            ASSERT_TRUE(test::WriteFile(path, "P3 1 1 255 200 0 0\n"));
-            pictures_ << path;
-        }
+        pictures_ = DesktopCopies(home_, ".ppm");
     }
     void TearDown() override { qputenv("WAYLAND_DISPLAY", oldDisplay_); }
 

@@ -1,6 +1,7 @@
 #include "tools/catalogue-server/catalogueserver.h"
 
 #include "platform/savefile.h"
+#include "tools/catalogue-server/boundedserver.h"
 #include "tools/catalogue-server/connectionpool.h"
 #include "tools/catalogue-server/publicaddress.h"
 #include "tools/catalogue-server/serverdocuments.h"
@@ -111,12 +112,13 @@ struct CatalogueServer::Impl {
     ServerOptions opt;
     ServerCatalogue catalogue;
     std::unique_ptr<PictureStore> pictures;
-    QString publicUrl; // the operator's address; empty: each request's Host
+    QString publicUrl;  // the operator's address; empty: each request's Host
+    QString publicHost; // its host name (HostNameOf); empty without one
     // Built once: it holds no addresses. Documents with addresses are built
     // per request, so no answer carries another host's addresses.
     std::string categoryJson;
     std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
-    httplib::Server http;
+    BoundedServer http;
     std::thread thread;
     std::atomic<bool> listenReturned{false};
     int port = 0;
@@ -244,9 +246,18 @@ void CatalogueServer::Impl::servePicture(Response& res, const ServerWallpaper& w
 
 void CatalogueServer::Impl::appendLog(const QString& fileName, const QString& line) {
     const std::lock_guard lock(logMutex);
-    QFile f(opt.dataDir + QLatin1Char('/') + fileName);
+    const QString path = opt.dataDir + QLatin1Char('/') + fileName;
+    const QByteArray bytes = line.toUtf8() + '\n';
+    QFile f(path);
+    if (f.size() > 0 && f.size() + bytes.size() > opt.logMaxBytes) {
+        // Clients decide how often a line is written: the log keeps its
+        // newest lines in two files of at most logMaxBytes each.
+        const QString older = path + QStringLiteral(".1");
+        QFile::remove(older);
+        QFile::rename(path, older);
+    }
     if (f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        f.write(line.toUtf8() + '\n');
+        f.write(bytes);
     }
 }
 
@@ -301,9 +312,11 @@ void CatalogueServer::Impl::routes() {
         countRequest(req);
         // A request without Host (HTTP/1.0, or an empty one: the library
         // keeps no empty header) gets the listening address; more than one,
-        // or one that is no host[:port], is refused.
+        // one that is no host[:port], or one that names another host than a
+        // loopback name or the public address's, is refused.
         const auto hosts = req.get_header_value_count("Host");
-        if (hosts > 1 || (hosts == 1 && !BaseFromHost(req.get_header_value("Host")))) {
+        const auto name = HostNameOf(req.get_header_value("Host"));
+        if (hosts > 1 || (hosts == 1 && (!name || !IsServedHost(*name, publicHost)))) {
             res.status = 400;
             res.set_content("bad Host header\n", kText);
             return httplib::Server::HandlerResponse::Handled;
@@ -487,6 +500,9 @@ bool CatalogueServer::start(QString* error) {
             return false;
         }
         d_->publicUrl = *base;
+        // "http[s]://" + host[:port] + path
+        d_->publicHost =
+            HostNameOf(base->section(QLatin1Char('/'), 2, 2).toStdString()).value_or(QString());
     }
     const int threads = std::max(1, d_->opt.threads);
     const int latency = std::max(0, d_->opt.latencyMs);
@@ -507,6 +523,8 @@ bool CatalogueServer::start(QString* error) {
     // closes: silent and idle clients hold a thread for a second at most.
     d_->http.set_keep_alive_timeout(1);
     d_->http.set_payload_max_length(64 * 1024);
+    d_->http.setBounds(
+        {std::chrono::milliseconds(std::max(1, d_->opt.requestDeadlineMs)), 128 * 1024});
     d_->port = d_->opt.port == 0
                    ? d_->http.bind_to_any_port("127.0.0.1")
                    : (d_->http.bind_to_port("127.0.0.1", d_->opt.port) ? d_->opt.port : -1);

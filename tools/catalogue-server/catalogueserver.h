@@ -5,9 +5,12 @@
 // the start-up report and the partner pages, over HTTP on the loopback
 // address. Serves each connection on a thread of its own, up to
 // ServerOptions::threads at once (connectionpool.h); a connection closes after
-// a second without a request. The addresses in the documents follow each
-// request's Host header, or ServerOptions::publicUrl when set
-// (publicaddress.h); a request with a malformed Host is answered 400.
+// a second without a request, and a request must arrive whole within
+// ServerOptions::requestDeadlineMs (boundedserver.h). The addresses in the
+// documents follow each request's Host header, or ServerOptions::publicUrl
+// when set (publicaddress.h); a request with a malformed Host, or one that
+// names neither a loopback name nor the public address's host, is answered
+// 400. The logs are rotated at ServerOptions::logMaxBytes.
 //
 // Thread contract: create, start() and stop() from one thread; the server
 // answers on its own threads between start() and stop(). catalogue() and
@@ -51,6 +54,11 @@ struct ServerOptions {
     QString configDir;
     int threads = 256; // connections served at once; more wait for a thread
     QString publicUrl; // "http[s]://host[:port][/path]" for every address; empty: Host
+    // From a request's first byte to its last; a slower request is dropped.
+    int requestDeadlineMs = 10000;
+    // Each log file is renamed to "<name>.1" (replacing the one before) when
+    // the next line would take it past this size.
+    qint64 logMaxBytes = 1024 * 1024;
 };
 
 // Reads "drop:/api", "500:/wallpapers/", "slow:/" into a rule.

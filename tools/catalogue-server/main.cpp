@@ -71,8 +71,18 @@ int main(int argc, char** argv) {
         QStringLiteral("Write every address in the documents with this prefix "
                        "(http[s]://host[:port][/path]) instead of the request's Host."),
         QStringLiteral("URL"));
-    parser.addOptions(
-        {port, data, pictures, latency, count, seed, fault, slow, threads, config, publicUrl});
+    const QCommandLineOption deadline(
+        QStringLiteral("request-deadline"),
+        QStringLiteral("Most time from a request's first byte to its last (default 10000); a "
+                       "slower request is dropped."),
+        QStringLiteral("MS"), QStringLiteral("10000"));
+    const QCommandLineOption logKb(
+        QStringLiteral("log-max-kb"),
+        QStringLiteral("Size at which each log is renamed to <name>.1, replacing the one before "
+                       "(default 1024)."),
+        QStringLiteral("KB"), QStringLiteral("1024"));
+    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
+                       publicUrl, deadline, logKb});
     parser.process(app);
 
     zarvelo::server::ServerOptions options;
@@ -91,6 +101,8 @@ int main(int argc, char** argv) {
     options.count = number(count, 13, 100000);
     options.slowMs = number(slow, 0, 600000);
     options.threads = number(threads, 1, 4096);
+    options.requestDeadlineMs = number(deadline, 100, 600000);
+    options.logMaxBytes = qint64(number(logKb, 1, 1024 * 1024)) * 1024;
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {

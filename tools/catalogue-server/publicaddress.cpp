@@ -23,6 +23,36 @@ bool IsHost(const QString& host) {
 
 } // namespace
 
+std::optional<QString> HostNameOf(std::string_view host) {
+    const QString text = QString::fromLatin1(host.data(), qsizetype(host.size()));
+    if (!IsHost(text)) {
+        return std::nullopt;
+    }
+    // The port follows the last ':' after the name (or after the ']').
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    const qsizetype colon = text.indexOf(QLatin1Char(':'), close < 0 ? 0 : close);
+    return (colon < 0 ? text : text.left(colon)).toLower();
+}
+
+bool IsServedHost(const QString& name, const QString& publicHost) {
+    static const QRegularExpression loopbackV4(
+        QStringLiteral(R"(\A127\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})\z)"));
+    if (name == QLatin1String("localhost") || name == QLatin1String("[::1]") ||
+        (!publicHost.isEmpty() && name == publicHost)) {
+        return true;
+    }
+    const auto match = loopbackV4.match(name);
+    if (!match.hasMatch()) {
+        return false;
+    }
+    for (int i = 1; i <= 3; ++i) {
+        if (match.captured(i).toInt() > 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<QString> BaseFromHost(std::string_view host) {
     const QString text = QString::fromLatin1(host.data(), qsizetype(host.size()));
     if (!IsHost(text)) {

@@ -22,6 +22,17 @@ namespace zarvelo::server {
 // characters); nullopt for anything else.
 [[nodiscard]] std::optional<QString> BaseFromHost(std::string_view host);
 
+// The host name of a well-formed Host value (host[:port]) in lower case, an
+// IPv6 address with its brackets; nullopt for anything else.
+[[nodiscard]] std::optional<QString> HostNameOf(std::string_view host);
+
+// Whether the server answers a request that names this host (as HostNameOf
+// gives it): a loopback name ("localhost", 127.x.x.x, "[::1]") or the host of
+// the operator's public address (publicHost, empty when there is none). Any
+// other name is what a web page reaches the server under through DNS
+// rebinding, so it is refused.
+[[nodiscard]] bool IsServedHost(const QString& name, const QString& publicHost);
+
 // The operator's public address: http or https, a host as above, an optional
 // path of letters, digits and "-._~/" (no query, fragment or user), returned
 // without a final '/'; nullopt when the text is none of that.
