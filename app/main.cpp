@@ -1,4 +1,6 @@
-// Entry of zarvelo-viewer.
+// Entry of zarvelo-viewer. Without arguments the viewer; with one, the
+// zarvelo: link the desktop passes (app/linkcall.h).
+#include "app/linkcall.h"
 #include "app/startup.h"
 
 #include "platform/filechooser.h"
@@ -15,5 +17,9 @@ int main(int argc, char** argv) {
     // Wayland application id the desktop file name.
     QApplication::setApplicationName(QStringLiteral("zarvelo-viewer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.zarvelo.Viewer"));
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() > 1) {
+        return zarvelo::RunLink(arguments.at(1));
+    }
     return zarvelo::RunViewer();
 }

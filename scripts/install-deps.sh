@@ -35,6 +35,10 @@ packages=(
     # the static catalogue export behind a real web server (tests), its
     # certificates, and the load figures
     nginx openssl nghttp2-client
+    # partner pages: the browser and its driver for the extension test, the
+    # real xdg-open / xdg-mime, and a window manager with xdotool to press
+    # the link window's button as a user does
+    chromium chromium-driver xdg-utils openbox xdotool
     # formatting
     clang-format
     # shared compiler cache for the several build trees
