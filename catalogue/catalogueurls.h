@@ -78,8 +78,9 @@ using UrlArg = std::variant<qint64, QString>;
 void SetOEMUrlRecommend(const QString& url);
 [[nodiscard]] QString OEMUrlRecommend();
 
-// The part of the record's url after the first UrlTailMark; empty when the
-// mark is missing.
+// The part of the record's url after the first UrlTailMark, else after the
+// first "/wallpapers/<size code>/" (an album cover's address); empty when the
+// url has neither.
 [[nodiscard]] QString GetUrlTail(const TWP_Unit& record);
 // The address of the record's picture at the given size (0 = left open).
 [[nodiscard]] QString GetSizedUrl(const TWP_Unit& record, int width, int height);

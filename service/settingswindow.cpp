@@ -191,6 +191,20 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
         Announce();
     };
 
+    // Reading order for the Tab key, the caption's close button last; the
+    // first focus is on the first setting.
+    QWidget* previous = DDChk_AutoChange;
+    for (QWidget* next :
+         {static_cast<QWidget*>(DDMnBtn_AutoTime), static_cast<QWidget*>(DDMnBtn_AutoList),
+          static_cast<QWidget*>(DDChk_AutoStart), static_cast<QWidget*>(DDChk_StatusIcon),
+          static_cast<QWidget*>(DDForm->CloseButton())}) {
+        if (next != nullptr) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    DDChk_AutoChange->setFocus(Qt::OtherFocusReason);
+
     BuildIntervalMenu();
     BuildListMenu();
     Refresh();

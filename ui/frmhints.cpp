@@ -55,8 +55,11 @@ void TFrm_ZIR_Hints::TmrTimer() {
     if (Controler == nullptr) {
         return;
     }
+    // Its corner under the middle of the control's lower edge: the bubble
+    // points at the control and leaves the row beside it (the search edit)
+    // readable.
     const QPoint corner = Controler->mapToGlobal(QPoint(0, 0));
-    move(corner.x() + Controler->width() / 2, corner.y() + Controler->height() / 2);
+    move(corner.x() + Controler->width() / 2, corner.y() + Controler->height());
     if (!isVisible()) {
         show();
     }

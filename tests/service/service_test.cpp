@@ -30,6 +30,7 @@
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
@@ -432,6 +433,23 @@ TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
     EXPECT_EQ(service_->Changer().State().list.id, cidHistory);
     EXPECT_EQ(service_->Changer().State().nextChange, 0);
     EXPECT_EQ(window->IntervalButton()->Caption(), QStringLiteral("  每三十分钟"));
+}
+
+// The settings window opens with the keyboard on its first setting, never on
+// its close button: Return then toggles the setting and closes nothing.
+TEST_F(ServiceTest, SettingsWindowOpensWithTheFocusOnTheFirstSetting) {
+    StartService();
+    service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
+    TSettingsWindow* window = service_->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, window->AutoChangeBox()) << focus->objectName().toStdString();
+    const bool checked = window->AutoChangeBox()->Checked();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->AutoChangeBox()->Checked(), checked);
 }
 
 TEST(AutostartEntry, ExecQuotesThePath) {

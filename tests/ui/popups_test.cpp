@@ -161,11 +161,11 @@ TEST_F(PopupTest, HintFollowsTheControllerAndHidesForGood) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return hints->isVisible(); }));
     EXPECT_EQ(hints->size(), QSize(114, 42));
     const QPoint corner = colour->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(hints->pos(), corner + QPoint(7, 7)); // halves rounded toward zero
+    EXPECT_EQ(hints->pos(), corner + QPoint(7, 15)); // halves rounded toward zero
 
     main.move(150, 120);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return hints->pos() == colour->mapToGlobal(QPoint(0, 0)) + QPoint(7, 7); }));
+        [&] { return hints->pos() == colour->mapToGlobal(QPoint(0, 0)) + QPoint(7, 15); }));
 
     test::Click(hints->DDBtn_Close);
     EXPECT_FALSE(hints->isVisible());
@@ -177,6 +177,24 @@ TEST_F(PopupTest, HintFollowsTheControllerAndHidesForGood) {
     hints = std::make_unique<TFrm_ZIR_Hints>(&main, kSkin);
     hints->Controler = colour;
     EXPECT_FALSE(hints->Tmr.isActive());
+}
+
+// In the main window the search edit stands beside the colour button: the
+// bubble leaves its text readable.
+TEST_F(PopupTest, HintLeavesTheSearchEditBesideTheButtonFree) {
+    QWidget main;
+    main.setGeometry(100, 100, 900, 667);
+    auto* colour = new QWidget(&main);
+    colour->setGeometry(646, 33, 53, 30);
+    auto* edit = new QWidget(&main);
+    edit->setGeometry(713, 39, 180, 24);
+    main.show();
+    TFrm_ZIR_Hints hints(&main, kSkin);
+    hints.Controler = colour;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hints.isVisible(); }));
+    const QRect editOnScreen(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    EXPECT_FALSE(hints.geometry().intersects(editOnScreen));
+    hints.close();
 }
 
 TEST_F(PopupTest, HintNeverShowsWhenAlreadyShown) {

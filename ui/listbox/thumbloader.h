@@ -7,8 +7,9 @@
 // the page in view (nearest first), then by submission. A worker takes the
 // next job, and drops it instead when its generation is no longer the current
 // one (the list was replaced) or when its page lies more than two pages from
-// the page in view; a dropped job is reported as cancelled. Each worker keeps
-// its HTTP connection between jobs; idle workers end after a short time.
+// the page in view; a dropped job is reported as cancelled. Workers keep
+// their HTTP connections between jobs (over HTTP/2 they share one per host);
+// idle workers end after a short time. Decoding runs on the workers.
 //
 // List jobs run one after the other on the list worker, in submission order
 // (the list serialises its loads anyway).
@@ -58,7 +59,9 @@ public:
     using TFetch = std::function<std::optional<QImage>(TWP_Unit& unit, TWPFileKind kind)>;
     using TResultHandler = std::function<void(TThumbResult result)>;
 
-    static constexpr int kDefaultWorkers = 5;
+    // A page's worth: the thumbnails of a page are asked for at once, which
+    // over HTTP/2 makes them streams of one connection and one round trip.
+    static constexpr int kDefaultWorkers = 10;
     // A page further than this from the page in view is not loaded.
     static constexpr int kPagesInReach = 2;
 

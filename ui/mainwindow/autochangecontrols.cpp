@@ -6,7 +6,9 @@
 #include "settings/settings.h"
 #include "suite/suitemessaging.h"
 #include "ui/mainwindow/frmzirlist.h"
+#include "wallpaper/wallpaperevents.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zarvelo {
@@ -51,6 +53,31 @@ TAutoChangeControls::TAutoChangeControls(TFrm_ZIR_List& window)
                                                        int& top) {
         DDPM_AutoTimeMenuShowPosition(w, h, left, top);
     };
+    FUseList = new TDDUILabel(FWindow.DDPnl_WP_Bottom);
+    FUseList->setObjectName(QStringLiteral("DDLbl_AutoUse"));
+    FUseList->SetLinkLook();
+    FUseList->SetCaption(tr("改用当前列表"));
+    FUseList->setAccessibleName(FUseList->Caption());
+    FUseList->setAccessibleDescription(tr("自动更换壁纸改为从当前显示的列表中选取"));
+    FUseList->hide();
+    FUseList->OnClick = [this](TDDUIWidget*) { UseShownList(); };
+    FHandSetNotice.setSingleShot(true);
+    FHandSetNotice.setInterval(kHandSetNoticeMs);
+    connect(&FHandSetNotice, &QTimer::timeout, this, &TAutoChangeControls::ShowTip);
+    // Every wallpaper set in this program is set by hand: the automatic
+    // change runs in the suite's service.
+    auto* events = WallpaperEvents::instance();
+    connect(events, &WallpaperEvents::changeFinished, this,
+            [this](const QString&, ChangeResult result) {
+                if (result == ChangeResult::Applied) {
+                    HandSet();
+                }
+            });
+    connect(events, &WallpaperEvents::fileApplied, this, [this](const QString&, bool took) {
+        if (took) {
+            HandSet();
+        }
+    });
     BuildIntervalMenu();
 }
 
@@ -79,13 +106,8 @@ void TAutoChangeControls::BuildIntervalMenu() {
 void TAutoChangeControls::DDChk_AutoChangeClick() {
     TSet_Info& settings = Settings();
     const bool checked = FWindow.DDChk_AutoChange->Checked();
+    FHandSetNotice.stop();
     if (checked) {
-        FWindow.DDMnBtn_AutoTime->show();
-        if (settings.Count() == 0) {
-            settings.AddItem();
-        }
-        TSet_Auto& entry = *settings.Items(0);
-        QString name;
         const TWP_List* list = nullptr;
         if (FWindow.DDBk_WPList->ActivePageIndex() == 0) {
             list = &FWindow.wpPrevLst->WPList();
@@ -93,19 +115,16 @@ void TAutoChangeControls::DDChk_AutoChangeClick() {
                    !FWindow.wpLocalLst->Widget()->isHidden()) {
             list = &FWindow.wpLocalLst->WPList();
         }
-        // On the partner page the entry keeps its list and the tip no name.
-        if (list != nullptr) {
-            entry.Setid(list->ListCID());
-            entry.SetTags(list->ListTags());
-            name = GetListDisplayName(list->ListCID(), list->ListTags());
+        // On the partner page the entry keeps its list.
+        if (settings.Count() == 0) {
+            settings.AddItem();
         }
-        FWindow.DDLbl_AutoTip->SetCaption(kTipPrefix + name);
-        FWindow.DDLbl_AutoTip->show();
-    } else {
-        FWindow.DDMnBtn_AutoTime->hide();
-        FWindow.DDLbl_AutoTip->hide();
+        if (list != nullptr) {
+            StoreList(*list);
+        }
     }
     settings.SetAutoChange(checked);
+    ShowTip();
     // The entry and the switch are in the file; now the suite may read it.
     NotifySuite(snSettingsChanged, 0, 0);
 }
@@ -168,16 +187,7 @@ void TAutoChangeControls::RefreshAutoChangeControls() {
     TSet_Info& settings = Settings();
     settings.RefreshSetting();
     FWindow.DDChk_AutoChange->SetChecked(settings.AutoChange());
-    if (FWindow.DDChk_AutoChange->Checked() && settings.Count() > 0) {
-        const TSet_Auto& entry = *settings.Items(0);
-        FWindow.DDMnBtn_AutoTime->show();
-        FWindow.DDLbl_AutoTip->SetCaption(kTipPrefix +
-                                          GetListDisplayName(entry.id(), entry.Tags()));
-        FWindow.DDLbl_AutoTip->show();
-    } else {
-        FWindow.DDMnBtn_AutoTime->hide();
-        FWindow.DDLbl_AutoTip->hide();
-    }
+    ShowTip();
     TDDUIPopupMenu* menu = FWindow.DDPM_AutoTime;
     for (int i = 0; i < menu->Count(); ++i) {
         TDDUIMenuItem* item = menu->Items(i);
@@ -194,24 +204,93 @@ void TAutoChangeControls::RefreshAutoChangeControls() {
     }
 }
 
-void TAutoChangeControls::FollowAutoChange(const TWP_List& list) {
-    const TSet_Info& settings = Settings();
-    const TSet_Auto* first = settings.Items(0);
-    bool checked = settings.AutoChange() && first != nullptr && first->id() == list.ListCID();
-    // The catalogue's lists are told apart by their text too.
-    if (&list != &FWindow.LocalList()) {
-        checked = checked && first->Tags() == list.ListTags();
+void TAutoChangeControls::FollowAutoChange(const TWP_List& /*list*/) {
+    // The box keeps telling whether the change is on; only the offer to draw
+    // from the list on show depends on that list.
+    ShowTip();
+}
+
+const TWP_List* TAutoChangeControls::ShownList() const {
+    switch (FWindow.DDBk_WPList->ActivePageIndex()) {
+    case 0:
+        return &FWindow.PrevList();
+    case 1:
+        return &FWindow.LocalList();
+    default:
+        return nullptr;
     }
-    FWindow.DDChk_AutoChange->SetChecked(checked);
+}
+
+bool TAutoChangeControls::DrawsFrom(const TWP_List& list) const {
+    const TSet_Auto* entry = Settings().Items(0);
+    return entry != nullptr && entry->id() == list.ListCID() &&
+           (&list == &FWindow.LocalList() || entry->Tags() == list.ListTags());
+}
+
+void TAutoChangeControls::StoreList(const TWP_List& list) {
+    TSet_Info& settings = Settings();
+    if (settings.Count() == 0) {
+        settings.AddItem();
+    }
+    TSet_Auto& entry = *settings.Items(0);
+    entry.Setid(list.ListCID());
+    entry.SetTags(list.ListTags());
+}
+
+void TAutoChangeControls::ShowTip() {
+    const TSet_Info& settings = Settings();
+    const bool on = FWindow.DDChk_AutoChange->Checked();
+    FWindow.DDMnBtn_AutoTime->setVisible(on);
+    FWindow.DDLbl_AutoTip->setVisible(on);
+    if (!on) {
+        FHandSetNotice.stop();
+        FUseList->hide();
+        return;
+    }
+    if (!FHandSetNotice.isActive()) {
+        const TSet_Auto* entry = settings.Items(0);
+        FWindow.DDLbl_AutoTip->SetCaption(
+            kTipPrefix +
+            (entry != nullptr ? GetListDisplayName(entry->id(), entry->Tags()) : tr("未选择列表")));
+    }
+    const TWP_List* shown = ShownList();
+    const bool offer = !FHandSetNotice.isActive() && shown != nullptr && !DrawsFrom(*shown);
+    if (offer) {
+        const QRect tip = FWindow.DDLbl_AutoTip->geometry();
+        const int textWidth = std::min(tip.width(), FWindow.DDLbl_AutoTip->sizeHint().width());
+        FUseList->setGeometry(tip.left() + textWidth + 6, tip.top(), FUseList->sizeHint().width(),
+                              tip.height());
+        FUseList->raise();
+    }
+    FUseList->setVisible(offer);
+}
+
+void TAutoChangeControls::UseShownList() {
+    const TWP_List* shown = ShownList();
+    if (shown == nullptr || !FWindow.DDChk_AutoChange->Checked()) {
+        return;
+    }
+    StoreList(*shown);
+    ShowTip();
+    NotifySuite(snSettingsChanged, 0, 0);
+}
+
+void TAutoChangeControls::HandSet() {
+    if (!FWindow.DDChk_AutoChange->Checked()) {
+        return;
+    }
+    FHandSetNotice.start();
+    FWindow.DDLbl_AutoTip->SetCaption(tr("自动更换仍在进行，会换掉这张壁纸；取消勾选可暂停"));
+    ShowTip();
 }
 
 QString TAutoChangeControls::GetListDisplayName(qint32 id, const QString& text) const {
     switch (id) {
     case cidColour: {
-        const QString listText =
-            FWindow.ActiveListBox != nullptr ? FWindow.ActiveListBox->WPList().ListTags() : text;
+        // The colour of the list named (the stored entry for the tip), not
+        // of the list on show.
         bool ok = false;
-        int index = listText.toInt(&ok);
+        int index = text.toInt(&ok);
         if (!ok) {
             index = 1;
         }

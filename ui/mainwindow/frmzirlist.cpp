@@ -13,6 +13,7 @@
 #include "suite/suiteprotocol.h"
 #include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
@@ -20,10 +21,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QWheelEvent>
 
 namespace zarvelo {
@@ -35,6 +36,7 @@ constexpr int kBarLeft = 10;
 constexpr int kEditWidth = 180;
 constexpr int kEditHeight = 24;
 constexpr int kCheckTop = 8;
+constexpr int kHeadingHeight = 20;
 constexpr int kPageHeight = 2 * 242 + 22;
 
 TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible) {
@@ -69,6 +71,7 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDPnl_Dl = new TDDUIPanel(DDPg_Dl);
     DDBtn_CNew = new TDDUIButton(DDPnl_Dl);
     DDEdt_Dl = new TDDUIEdit(DDPnl_Dl);
+    DDLbl_ListHead = new TDDUILabel(DDPg_Dl);
     DDPnl_Local = new TDDUIPanel(DDPg_Local);
     DDBtn_Tab_AllWP = new TDDUIButton(DDPnl_Local);
     DDBtn_Tab_FavWP = new TDDUIButton(DDPnl_Local);
@@ -88,16 +91,18 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     wpLocalLst = nullptr;
 
     ChoosePictureFile = [](QWidget* parent, std::function<void(const QString&)> done) {
-        auto* dialog = new QFileDialog(parent, QString(), QString(), kPictureFilter);
+        // Qt's dialog, or the desktop's own chooser where the platform theme
+        // offers one; it starts in the user's pictures folder.
+        const QString pictures = PicturesDir();
+        auto* dialog = new QFileDialog(parent, tr("选择一张图片作为壁纸"),
+                                       QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
+                                       kPictureFilter);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ReadOnly);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [done = std::move(done)](const QString& file) { done(file); });
         dialog->open();
-    };
-    ShowMessage = [this](const QString& text, bool information) {
-        ShowMessageBox(text, information);
     };
     FormCreate();
     // The viewer page and the automatic-change controls, built beside the
@@ -145,6 +150,7 @@ void TFrm_ZIR_List::FormCreate() {
     // 4.
     FRemote = WindowRemoteValues();
     LoadWindowSkin();
+    CreateNotice();
     // 5, 6.
     CreateListBoxes();
     SetColors(FColors);
@@ -160,7 +166,8 @@ void TFrm_ZIR_List::FormCreate() {
     ApplyRemoteValues(FRemote);
     connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
             [this] { ApplyRemoteValues(WindowRemoteValues()); });
-    // 12.
+    ApplyTabOrder();
+    // 12. The first focus is on the content.
     wpPrevLst->Widget()->setFocus();
     ActiveListBox = wpPrevLst;
     // 13. The start-up task, queued behind the first list start.
@@ -173,6 +180,7 @@ void TFrm_ZIR_List::FormCreate() {
 }
 
 void TFrm_ZIR_List::LoadWindowSkin() {
+    ApplySkinToolTips();
     // The main book lies under the caption band, inside the frame's border.
     DDBk_Main->setGeometry(1, kCaptionBand, kWindowSize.width() - 2,
                            kWindowSize.height() - kCaptionBand - 1);
@@ -377,7 +385,13 @@ void TFrm_ZIR_List::CreateListBoxes() {
     QWidget* prev = wpPrevLst->Widget();
     prev->setObjectName(QStringLiteral("wpPrevLst"));
     prev->setAccessibleName(QStringLiteral("壁纸库"));
-    prev->setGeometry(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    // The heading takes the first line of the catalogue list's room.
+    DDLbl_ListHead->setObjectName(QStringLiteral("DDLbl_ListHead"));
+    DDLbl_ListHead->SetFonts(ButtonFonts());
+    DDLbl_ListHead->setGeometry(kBarLeft + 10, top, DDPg_Dl->width() - 2 * (kBarLeft + 10),
+                                kHeadingHeight);
+    prev->setGeometry(listRect.adjusted(0, kHeadingHeight, 0, 0));
     wpPrevLst->SetItemHeight(kPageHeight);
     wpPrevLst->SetVerScrollRes(DDScrbrs1);
     wpPrevLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -386,8 +400,16 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpPrevLst->OnHotBtnClick = [this](TWPListBoxSeam* s, const THotClick& c) {
         ListHotBtnClick(s, c);
     };
+    wpPrevLst->OnPageLoaded = [this](TWPListBoxSeam* s, int index) {
+        if (index == 0 && !FStatisticsLoaded) {
+            FFirstPageLoaded = true;
+            s->Widget()->update();
+        }
+    };
     wpPrevLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneFound.png")));
     prev->installEventFilter(this);
+    DDUnreachable = new TUnreachableState(prev);
+    connect(DDUnreachable, &TUnreachableState::retry, this, [this] { RetryServer(); });
 
     FLocalList = std::make_shared<TWP_List>();
     FLocalList->SetIsLocal(true);
@@ -395,7 +417,7 @@ void TFrm_ZIR_List::CreateListBoxes() {
     QWidget* local = wpLocalLst->Widget();
     local->setObjectName(QStringLiteral("wpLocalLst"));
     local->setAccessibleName(QStringLiteral("我的壁纸"));
-    local->setGeometry(prev->geometry());
+    local->setGeometry(listRect);
     wpLocalLst->SetItemHeight(kPageHeight);
     wpLocalLst->SetVerScrollRes(DDScrbrs1);
     wpLocalLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -405,6 +427,26 @@ void TFrm_ZIR_List::CreateListBoxes() {
         ListHotBtnClick(s, c);
     };
     wpLocalLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneAll.png")));
+}
+
+void TFrm_ZIR_List::ApplyTabOrder() {
+    std::vector<QWidget*> order{DDBtn_Tab_WP,
+                                DDBtn_Tab_User,
+                                DDBtn_Tab_OEM,
+                                DDBtn_FeedBack,
+                                DDBtn_Settings,
+                                DDFrm_Main->MinButton(),
+                                DDFrm_Main->CloseButton(),
+                                DDBtn_CNew};
+    order.insert(order.end(), FCategoryButtons.begin(), FCategoryButtons.end());
+    order.insert(order.end(), {DDBtn_CColor, DDEdt_Dl, wpPrevLst->Widget(),
+                               DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP, DDBtn_Tab_FavWP,
+                               DDBtn_Tab_History, DDBtn_Tab_Head, wpLocalLst->Widget(),
+                               DDChk_AutoChange, DDMnBtn_AutoTime, DDLbl_Ads, DDBtn_LocalWP});
+    std::erase(order, nullptr);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TFrm_ZIR_List::ApplyRemoteValues(const TWindowRemoteValues& values) {
@@ -429,11 +471,15 @@ QString TFrm_ZIR_List::SearchHintText() const {
                                     : QStringLiteral("找壁纸");
 }
 
-void TFrm_ZIR_List::FormShow() {
+void TFrm_ZIR_List::StartStatisticsPage() {
     if (FStatisticsLoaded) {
         return;
     }
     FStatisticsLoaded = true;
+    if (!StatisticsPageWanted()) {
+        platform::DebugLog(QStringLiteral("statistics page not configured ([Servers] StatsPage)"));
+        return;
+    }
     QString query;
     if (!OEMName().isEmpty()) {
         query = QStringLiteral("oem=") + EncodeURL(OEMName());
@@ -501,6 +547,16 @@ void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
             links.ShowPartnerWindow(at, QSize(890, 540), FRemote.OEM_Url_Big);
         }
     }
+    // A click leaves the keyboard in the content the tab shows; a tab taken
+    // with the keyboard keeps the focus.
+    if (QApplication::focusWidget() != Sender) {
+        QWidget* content = Sender == DDBtn_Tab_OEM    ? static_cast<QWidget*>(DDBtn_Tab_OEM)
+                           : ActiveListBox != nullptr ? ActiveListBox->Widget()
+                                                      : nullptr;
+        if (content != nullptr) {
+            content->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
@@ -565,7 +621,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
         auto* events = WallpaperEvents::instance();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(events, &WallpaperEvents::fileApplied, self,
-                                       [file, connection](const QString& applied, bool took) {
+                                       [self, file, connection](const QString& applied, bool took) {
                                            if (applied != file) {
                                                return;
                                            }
@@ -573,6 +629,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
                                            if (took) {
                                                NotifySuite(snWallpaperChanged, -1, 0);
                                            }
+                                           self->LocalPictureNotice(took);
                                        });
         SetPictureFileAsWallpaper(file);
     });
@@ -580,7 +637,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
 
 void TFrm_ZIR_List::DDLbl_Adsclick() {
     if (!FRemote.activityUrl.isEmpty()) {
-        platform::OpenWebAddress(FRemote.activityUrl);
+        OpenInBrowser(FRemote.activityUrl);
     }
 }
 
@@ -630,18 +687,6 @@ void TFrm_ZIR_List::RestoreToFront() {
     raise();
     activateWindow();
     platform::DebugLog(QStringLiteral("main window restored"));
-}
-
-void TFrm_ZIR_List::ShowMessageBox(const QString& text, bool information) {
-    auto* box = new QMessageBox(information ? QMessageBox::Information : QMessageBox::Critical,
-                                QStringLiteral("Zarvelo"), text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
-void TFrm_ZIR_List::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FormShow();
 }
 
 void TFrm_ZIR_List::changeEvent(QEvent* event) {
