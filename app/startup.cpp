@@ -6,7 +6,6 @@
 #include "platform/debuglog.h"
 #include "platform/namedmutex.h"
 #include "platform/paths.h"
-#include "platform/uilanguage.h"
 #include "remote/remotetasks.h"
 #include "remote/serversettings.h"
 #include "remote/startupreport.h"
@@ -37,8 +36,6 @@ constexpr std::chrono::milliseconds kFirstSettingsWait{300};
 struct ProcessPreparation {
     ProcessPreparation() {
         InitProgramPaths();
-        platform::InstallTranslations(*QCoreApplication::instance(),
-                                      AppDir() + QStringLiteral("translations/"));
         InitDataPaths();
         InitSettings();
         // The tool-button list and the server-supplied settings: the first

@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=/usr/lib/qt6/bin/lupdate
-"$lupdate" -silent -no-obsolete -locations none -source-language zh_CN -target-language en \
+"$lupdate" -silent -no-obsolete -locations none -I "$PWD" -source-language zh_CN -target-language en \
     app ui service remote wallpaper catalogue settings platform suite net imaging \
     tools/skin-gen -ts translations/zarvelo_en.ts

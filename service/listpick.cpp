@@ -1,8 +1,8 @@
 #include "service/listpick.h"
 
 #include "catalogue/catalogueurls.h"
-#include "net/http.h"
 #include "catalogue/recordbyid.h"
+#include "net/http.h"
 #include "platform/debuglog.h"
 
 namespace zarvelo {

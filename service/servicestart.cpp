@@ -3,7 +3,6 @@
 #include "platform/debuglog.h"
 #include "platform/guidispatch.h"
 #include "platform/paths.h"
-#include "platform/uilanguage.h"
 #include "service/servicewindow.h"
 #include "settings/settings.h"
 #include "wallpaper/wallpaperevents.h"
@@ -15,7 +14,6 @@ namespace zarvelo {
 
 int RunService() {
     InitProgramPaths();
-    platform::InstallTranslations(*qApp, AppDir() + QStringLiteral("translations/"));
     InitDataPaths();
     platform::WatchApplicationQuit();
     (void)WallpaperEvents::instance();

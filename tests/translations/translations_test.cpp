@@ -22,10 +22,13 @@ const QStringList kFolders = {"app",  "ui",       "service", "remote", "wallpape
                               "imaging",   "tools/skin-gen"};
 const QStringList kSkipped = {"ui/skin/gallery/"};
 
-// Texts that are data, not words shown to the user, each with its reason.
+// Texts that are data, not words shown to the user ("file:text"), each with
+// its reason.
 const QSet<QString> kNotShown = {
-    // Font family names looked up on the system.
-    "宋体",
+    // A font family name looked up on the system.
+    "ui/skin/skinfonts.cpp:宋体",
+    // Matched against the catalogue's category names: the avatar category.
+    "ui/mainwindow/liststart.cpp:头像",
 };
 
 bool HasChinese(const QString& text) {
@@ -117,20 +120,38 @@ Found ScanSources() {
                 continue;
             }
             const QString code = WithoutComments(QString::fromUtf8(file.readAll()));
+            // Adjacent literals ("a" "b") are one text: a literal right after
+            // another's closing quote goes on with it.
+            QString text;
+            bool marked = false;
+            int line = 0;
+            qsizetype end = -1;
+            const auto finish = [&] {
+                if (!HasChinese(text)) {
+                    return;
+                }
+                if (marked) {
+                    found.marked.insert(text);
+                } else if (!kNotShown.contains(relative + ':' + text)) {
+                    found.unmarked << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(text);
+                }
+            };
             auto matches = literal.globalMatch(code);
             while (matches.hasNext()) {
                 const auto m = matches.next();
-                const QString text = m.captured(2);
-                if (!HasChinese(text)) {
-                    continue;
+                const bool goesOn = end >= 0 && m.captured(1).isEmpty() &&
+                                    code.mid(end, m.capturedStart(2) - 1 - end).trimmed().isEmpty();
+                if (goesOn) {
+                    text += m.captured(2);
+                } else {
+                    finish();
+                    text = m.captured(2);
+                    marked = !m.captured(1).isEmpty();
+                    line = int(code.left(m.capturedStart(2)).count('\n')) + 1;
                 }
-                if (!m.captured(1).isEmpty()) {
-                    found.marked.insert(text);
-                } else if (!kNotShown.contains(text)) {
-                    const int line = int(code.left(m.capturedStart(2)).count('\n')) + 1;
-                    found.unmarked << QStringLiteral("%1:%2: %3").arg(relative).arg(line).arg(text);
-                }
+                end = m.capturedEnd(0);
             }
+            finish();
         }
     }
     return found;
