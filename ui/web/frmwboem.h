@@ -10,7 +10,9 @@
 // exactly Url fails and the program folder has "external/LinkError.html", that local page is shown
 // with the failed address as its Url parameter. Links in the page to other sites (another scheme,
 // host or port than Url), and pages that would open a new window, go to the user's browser
-// (platform::OpenWebAddress) instead.
+// (platform::OpenWebAddress, http and https only) instead. The page goes nowhere but to http
+// and https addresses, in any frame (platform::TWebPage), and never hands an address of another
+// scheme to a program of the desktop.
 //
 // The web engine starts when the window is created: create it when the
 // partner tab is first chosen.
