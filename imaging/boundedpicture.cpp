@@ -30,13 +30,13 @@ int AllocationLimitMiB(TPictureBound bound) {
 
 TPictureBound BoundForBox(QSize box) {
     if (box.isEmpty()) {
-        return kSkinPictureBound;
+        return kWholePictureBound;
     }
     const qint64 width =
-        std::min<qint64>(qint64(box.width()) * kBoxOversize, kSkinPictureBound.maxSide);
+        std::min<qint64>(qint64(box.width()) * kBoxOversize, kWholePictureBound.maxSide);
     const qint64 height =
-        std::min<qint64>(qint64(box.height()) * kBoxOversize, kSkinPictureBound.maxSide);
-    return {int(std::max(width, height)), std::min(width * height, kSkinPictureBound.maxPixels)};
+        std::min<qint64>(qint64(box.height()) * kBoxOversize, kWholePictureBound.maxSide);
+    return {int(std::max(width, height)), std::min(width * height, kWholePictureBound.maxPixels)};
 }
 
 bool WithinBound(QSize declared, TPictureBound bound) {

@@ -26,10 +26,10 @@ struct TPictureBound {
     qint64 maxPixels = 0; // width × height at most this
 };
 
-// The bound of a picture drawn for the program's own use without one size
-// (skin pictures, a partner logo): 4096 pixels a side and 16 megapixels
-// (64 MiB decoded).
-inline constexpr TPictureBound kSkinPictureBound{4096, qint64(4096) * 4096};
+// The bound of a picture that may come in any size and is decoded whole
+// before it is fitted (skin pictures, a partner logo, the viewer picture):
+// 4096 pixels a side and 16 megapixels (64 MiB decoded); a 4K picture fits.
+inline constexpr TPictureBound kWholePictureBound{4096, qint64(4096) * 4096};
 
 // The bound of a whole wallpaper shown in a box (an album's cell shows the
 // album's wallpaper): up to 8K (7680 × 4320) and a little more.
@@ -40,9 +40,9 @@ inline constexpr TPictureBound kWallpaperPictureBound{8192, qint64(36) * 1000 * 
 // 205 × 115 thumbnail may come as 820 × 460, no larger).
 inline constexpr int kBoxOversize = 4;
 
-// The bound of a picture made for box (a thumbnail, a strip picture, the
-// viewer picture, an avatar): kBoxOversize times the box a side, never more
-// than kSkinPictureBound; kSkinPictureBound for an empty box.
+// The bound of a picture made for box (a thumbnail, a strip picture,
+// an avatar): kBoxOversize times the box a side, never more than
+// kWholePictureBound; kWholePictureBound for an empty box.
 [[nodiscard]] TPictureBound BoundForBox(QSize box);
 
 // Whether a declared size lies within the bound (a size of no pixels does

@@ -75,7 +75,7 @@ void FitBitmap(QImage& bitmap, int W, int H, bool crop) {
 bool LoadPicFit(QImage& png, int W, int H, const QString& file) {
     QImageReader reader(file);
     QString why;
-    if (!PrepareBoundedRead(reader, BoundForBox(QSize(W, H)), &why)) {
+    if (!PrepareBoundedRead(reader, kWholePictureBound, &why)) {
         platform::DebugLog(QStringLiteral("picture not shown: %1: %2").arg(file, why));
         return false;
     }

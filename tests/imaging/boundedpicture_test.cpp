@@ -94,8 +94,8 @@ TEST(PictureBound, BoxBoundIsFourCellsAndNeverOverTheLooseOne) {
     EXPECT_EQ(cell.maxSide, 820);
     EXPECT_EQ(cell.maxPixels, 820 * 460);
     const TPictureBound screen = BoundForBox(QSize(3000, 2000));
-    EXPECT_EQ(screen.maxSide, kSkinPictureBound.maxSide);
-    EXPECT_LE(screen.maxPixels, kSkinPictureBound.maxPixels);
+    EXPECT_EQ(screen.maxSide, kWholePictureBound.maxSide);
+    EXPECT_LE(screen.maxPixels, kWholePictureBound.maxPixels);
     EXPECT_FALSE(WithinBound(QSize(0, 10), cell));
     EXPECT_TRUE(WithinBound(QSize(820, 460), cell));
     EXPECT_FALSE(WithinBound(QSize(820, 461), cell));

@@ -361,7 +361,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         QFileInfo::exists(DataDir() + logo)) {
         DDImg_OEM->setAccessibleName(OEMName());
         DDImg_OEM->SetPicture(QPixmap::fromImage(
-            ReadBoundedPicture(DataDir() + logo, kSkinPictureBound, kPartnerLogoBox)));
+            ReadBoundedPicture(DataDir() + logo, kWholePictureBound, kPartnerLogoBox)));
         DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
         DDImg_OEM->show();
     }

@@ -69,7 +69,7 @@ QPixmap LoadSkinPicture(const QString& name, const QString& dir) {
         return {};
     }
     // Server skin files come from outside: their size is bounded.
-    return QPixmap::fromImage(ReadBoundedPicture(SkinFile(name, dir), kSkinPictureBound));
+    return QPixmap::fromImage(ReadBoundedPicture(SkinFile(name, dir), kWholePictureBound));
 }
 
 std::vector<QPixmap> SliceStrip(const QPixmap& strip, int count) {
