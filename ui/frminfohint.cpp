@@ -47,7 +47,9 @@ void TFrm_ZIR_InfoHint::ShowAt(QPoint point, std::shared_ptr<const TWP_Unit> rec
     }
     FLabels.clear();
     const TStateFonts fonts = LinkFonts();
-    for (int i = 0; i < record->rdata.size(); ++i) {
+    // A record made elsewhere may hold more links than the pop-up has room for.
+    const int count = int(std::min<qsizetype>(record->rdata.size(), kMaxRelatedLinks));
+    for (int i = 0; i < count; ++i) {
         auto* label = new TDDUILabel(DDFrm);
         label->setObjectName(QStringLiteral("DDLbl_%1").arg(i));
         label->setGeometry(kLabelLeft, kLabelTop + i * kLabelStep, kWidth, kLabelHeight);

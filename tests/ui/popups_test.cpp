@@ -85,12 +85,14 @@ TEST_P(InfoHintSize, LabelsAndHeight) {
         return;
     }
     ASSERT_TRUE(popup.isVisible());
-    EXPECT_EQ(popup.findChildren<TDDUILabel*>().size(), c.links);
+    // A record with more links than the pop-up has room for shows the first.
+    const int labels = std::min(c.links, kMaxRelatedLinks);
+    EXPECT_EQ(popup.findChildren<TDDUILabel*>().size(), labels);
     EXPECT_EQ(popup.height(), c.height);
     EXPECT_EQ(popup.width(), 212);
     // The right edge meets the anchor, the top is 10 above it.
     EXPECT_EQ(popup.geometry().topLeft(), QPoint(600 - 212, 290));
-    for (int i = 0; i < c.links; ++i) {
+    for (int i = 0; i < labels; ++i) {
         const TDDUILabel* label = popup.LinkLabels().at(std::size_t(i));
         EXPECT_EQ(label->objectName(), QStringLiteral("DDLbl_%1").arg(i));
         EXPECT_EQ(label->geometry(), QRect(10, 10 + i * 35, 212, 25));
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoHintSize,
                          ::testing::Values(InfoCase{"three_links_twice", 3, 2, 115},
                                            InfoCase{"one_link", 1, 1, 50},
                                            InfoCase{"two_links", 2, 1, 80},
-                                           InfoCase{"no_links", 0, 1, 0}),
+                                           InfoCase{"no_links", 0, 1, 0},
+                                           InfoCase{"forty_thousand_links", 40000, 1, 290}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, InfoHintKeepsThePreviousShowingForARecordWithoutLinks) {

@@ -524,7 +524,58 @@ TEST_F(ListBoxFixture, FailingThumbnailsLeaveTheirCellsToTheNextRecords) {
     EXPECT_EQ(ShownIds(0), expected);
 }
 
+// A hostile server in front of the catalogue sends every thumbnail far over
+// its cell: pictures of 600 x 340 are kept at the cell's size, and one that
+// declares 5600 x 5600 (a file of some 100 KB) fails like any failed picture,
+// its cell going to the next record.
+TEST_F(ListBoxFixture, OversizedThumbnailsAreKeptAtCellSizeAndHugeOnesFail) {
+    Start();
+    TWP_List probe;
+    probe.SetListCID(kCat10);
+    probe.LoadList(0, 10);
+    ASSERT_EQ(probe.Count(), 10);
+    const auto name = [&probe](int i) { return UrlFileName(probe.Items(i)->url).toStdString(); };
+    test::HttpTestServer hostile(32);
+    const std::string huge = test::SolidPng(5600, 5600);
+    const std::string over = test::SolidPng(600, 340);
+    for (const auto& [path, body] :
+         {std::pair{"/wallpapers/205_115_100/" + name(1), &huge},
+          std::pair{"/wallpapers/422_242_100/" + name(2), &huge},
+          std::pair{std::string(R"(/wallpapers/(205_115|422_242)_100/.*)"), &over}}) {
+        hostile.Serve(path, *body, "image/png");
+    }
+    hostile.ForwardRest(server_->port());
+    ASSERT_TRUE(platform::IniFile(ConfigFile())
+                    .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
+                                 hostile.url(QString())));
+    InitAndWait(kCat10);
+    const TWP_PrevPage* page = box_->Pages(0);
+    std::vector<int> expected(10, -1);
+    std::vector<bool> taken(10);
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const bool big = page->Items(c)->Width() == kBigCellWidth;
+            const bool fails = (r == 1 && !big) || (r == 2 && big);
+            if (!taken[size_t(c)] && !fails) {
+                taken[size_t(c)] = true;
+                expected[size_t(c)] = probe.Items(r)->id;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(ShownIds(0), expected);
+    for (int c = 0; c < page->Count(); ++c) {
+        const TWPInfo* cell = page->Items(c);
+        if (!cell->IsLoaded()) {
+            continue;
+        }
+        const QSize size(cell->Width(), cell->Height());
+        EXPECT_EQ(cell->Picture().size(), QSize(600, 340).scaled(size, Qt::KeepAspectRatio)) << c;
+    }
+}
+
 TEST(DecodeThumbnail, OnlyWholePicturesCount) {
+    const QSize kCell(kSmallCellWidth, kSmallCellHeight);
     QTemporaryDir dir;
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -532,20 +583,23 @@ TEST(DecodeThumbnail, OnlyWholePicturesCount) {
     const QString png = dir.filePath(QStringLiteral("a.png"));
     ASSERT_TRUE(image.save(jpg));
     ASSERT_TRUE(image.save(png));
-    EXPECT_TRUE(DecodeThumbnail(jpg).has_value());
-    EXPECT_TRUE(DecodeThumbnail(png).has_value());
+    EXPECT_TRUE(DecodeThumbnail(jpg, kCell, BoundForBox(kCell)).has_value());
+    EXPECT_TRUE(DecodeThumbnail(png, kCell, BoundForBox(kCell)).has_value());
     for (const QString& file : {jpg, png}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
         f.resize(bytes.size() * 2 / 3);
         f.close();
-        EXPECT_FALSE(DecodeThumbnail(file).has_value()) << file.toStdString() << " cut short";
+        EXPECT_FALSE(DecodeThumbnail(file, kCell, BoundForBox(kCell)).has_value())
+            << file.toStdString() << " cut short";
     }
     const QString text = dir.filePath(QStringLiteral("t.jpg"));
     ASSERT_TRUE(WriteFile(text, "<html>not found</html>"));
-    EXPECT_FALSE(DecodeThumbnail(text).has_value());
-    EXPECT_FALSE(DecodeThumbnail(dir.filePath(QStringLiteral("missing.jpg"))).has_value());
+    EXPECT_FALSE(DecodeThumbnail(text, kCell, BoundForBox(kCell)).has_value());
+    EXPECT_FALSE(
+        DecodeThumbnail(dir.filePath(QStringLiteral("missing.jpg")), kCell, BoundForBox(kCell))
+            .has_value());
 }
 
 // Lists whose total is huge, negative or disagrees with the records given.

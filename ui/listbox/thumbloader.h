@@ -21,11 +21,13 @@
 // Thread contract: create, use and destroy on the GUI thread; the fetch
 // function runs on the workers.
 
+#include "imaging/boundedpicture.h"
 #include "wallpaper/wpfile.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QThreadPool>
 
 #include <atomic>
@@ -44,19 +46,22 @@ struct TThumbJob {
     quint64 Session = 0;    // of the page's load
     int Record = 0;         // position in the list
     TWPFileKind Kind = wfThumb205;
+    QSize Box;        // the cell the picture goes into
     TWP_UnitPtr Unit; // the record itself (a shared hold)
 };
 
 struct TThumbResult {
     TThumbJob Job;
     enum class Status { Ok, Failed, Cancelled } State = Status::Failed;
-    QImage Image; // on Ok
+    QImage Image; // on Ok, at most the size of the job's box
 };
 
 class TThumbLoader {
 public:
-    // Obtains and decodes one picture; nullopt when it cannot be had.
-    using TFetch = std::function<std::optional<QImage>(TWP_Unit& unit, TWPFileKind kind)>;
+    // Obtains and decodes one picture, scaled down to fit the box; nullopt
+    // when it cannot be had.
+    using TFetch =
+        std::function<std::optional<QImage>(TWP_Unit& unit, TWPFileKind kind, QSize box)>;
     using TResultHandler = std::function<void(TThumbResult result)>;
 
     // A page's worth: the thumbnails of a page are asked for at once, which
@@ -104,8 +109,16 @@ private:
     QThreadPool FListPool;
 };
 
-// Reads a downloaded thumbnail; nullopt when the file is not a whole picture
-// (unreadable, or a JPEG or PNG cut short).
-[[nodiscard]] std::optional<QImage> DecodeThumbnail(const QString& file);
+// The bound on the declared size of a record's picture of that kind for a
+// cell box (imaging/boundedpicture.h): a thumbnail is made for its cell
+// (BoundForBox); an album's big cell shows the album's wallpaper itself
+// (kWallpaperPictureBound).
+[[nodiscard]] TPictureBound ThumbnailBound(const TWP_Unit& unit, TWPFileKind kind, QSize box);
+
+// Reads a downloaded thumbnail scaled down to fit the cell box; nullopt when
+// the file is not a whole picture (unreadable, a JPEG or PNG cut short) or
+// declares a picture over the bound.
+[[nodiscard]] std::optional<QImage> DecodeThumbnail(const QString& file, QSize box,
+                                                    TPictureBound bound, QString* why = nullptr);
 
 } // namespace zarvelo

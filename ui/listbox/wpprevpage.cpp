@@ -21,6 +21,16 @@ std::pair<int, int> Key(int record, TWPFileKind kind) {
     return {record, static_cast<int>(kind)};
 }
 
+// The cell a thumbnail of that kind is drawn into: pictures are read at this
+// size at most, whatever size the server sends.
+QSize CellBox(TWPFileKind kind, bool avatar) {
+    if (avatar) {
+        return {kAvatarCellSize, kAvatarCellSize};
+    }
+    return kind == wfThumb422 ? QSize(kBigCellWidth, kBigCellHeight)
+                              : QSize(kSmallCellWidth, kSmallCellHeight);
+}
+
 } // namespace
 
 // ---- TWPInfo ---------------------------------------------------------------
@@ -388,6 +398,8 @@ void TWP_PrevPage::Replan() {
         return;
     }
     const int index = PageIndex();
+    const TWP_List* list = FParentBox->WPList().get();
+    const bool avatar = list != nullptr && list->IsHead();
     for (const TFetchKey& k : plan.Needed) {
         if (!load.InFlight.insert(Key(k.Record, k.Kind)).second) {
             continue;
@@ -398,6 +410,7 @@ void TWP_PrevPage::Replan() {
         job.Session = FSession;
         job.Record = k.Record;
         job.Kind = k.Kind;
+        job.Box = CellBox(k.Kind, avatar);
         job.Unit = load.Units[k.Record];
         FParentBox->Loader().Submit(std::move(job));
     }

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/frmzirlist.h"
 
 #include "catalogue/catalogueurls.h"
+#include "imaging/boundedpicture.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
@@ -33,6 +34,9 @@ namespace zarvelo {
 namespace {
 constexpr QSize kWindowSize(900, 667);
 constexpr int kCaptionBand = 30;
+// The partner logo stands in the caption band, 5 pixels from its top; a
+// larger picture is shown scaled down to this.
+constexpr QSize kPartnerLogoBox(240, kCaptionBand - 5);
 constexpr int kBarLeft = 10;
 constexpr int kEditWidth = 180;
 constexpr int kEditHeight = 24;
@@ -366,7 +370,8 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     if (!logo.isEmpty() && !logo.contains(QLatin1Char('/')) && logo != QLatin1String("..") &&
         QFileInfo::exists(DataDir() + logo)) {
         DDImg_OEM->setAccessibleName(OEMName());
-        DDImg_OEM->SetPicture(QPixmap(DataDir() + logo));
+        DDImg_OEM->SetPicture(QPixmap::fromImage(
+            ReadBoundedPicture(DataDir() + logo, kWholePictureBound, kPartnerLogoBox)));
         DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
         DDImg_OEM->show();
     }

@@ -1,5 +1,6 @@
 #include "ui/skin/skinpicture.h"
 
+#include "imaging/boundedpicture.h"
 #include "platform/paths.h"
 #include "platform/uilanguage.h"
 
@@ -76,11 +77,11 @@ QString SkinFile(const QString& name, const QString& dir) {
 }
 
 QPixmap LoadSkinPicture(const QString& name, const QString& dir) {
-    QPixmap picture;
-    if (!name.isEmpty()) {
-        picture.load(SkinFile(name, dir));
+    if (name.isEmpty()) {
+        return {};
     }
-    return picture;
+    // Server skin files come from outside: their size is bounded.
+    return QPixmap::fromImage(ReadBoundedPicture(SkinFile(name, dir), kWholePictureBound));
 }
 
 std::vector<QPixmap> SliceStrip(const QPixmap& strip, int count) {

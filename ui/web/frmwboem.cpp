@@ -61,6 +61,7 @@ TFrm_ZIR_WB_OEM::TFrm_ZIR_WB_OEM(QWidget* owner)
     WB_Main->SetUseCustomCtxMenu(true);
 
     TWebPageEx* page = WB_Main->PageEx();
+    page->AllowLocalFile(AppDir() + kErrorPage);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
             info.errorCode() != kAbortedCode) {

@@ -10,7 +10,9 @@
 // the partner page fails (Url as sent, with its stamp or without) and the program folder has
 // "external/LinkError.html", that local page is shown with Url as its Url parameter. Links in the
 // page to other sites (another scheme, host or port than Url), and pages that would open a new
-// window, go to the user's browser (platform::OpenWebAddress) instead.
+// window, go to the user's browser (platform::OpenWebAddress, http and https only) instead. The
+// page goes nowhere but to http and https addresses, in any frame (platform::TWebPage), and
+// never hands an address of another scheme to a program of the desktop.
 //
 // The web engine starts when the window is created: create it when the
 // partner tab is first chosen.
