@@ -4,14 +4,17 @@
 #include "app/startup.h"
 
 #include "platform/filechooser.h"
-#include "ui/skin/qttexts.h"
+#include "platform/paths.h"
+#include "platform/uilanguage.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     zarvelo::platform::PreferDesktopFileChooser();
     QApplication app(argc, argv);
-    zarvelo::InstallQtTranslations();
+    // The texts of every window, in the user's language.
+    zarvelo::InitProgramPaths();
+    zarvelo::platform::InstallTranslations(app, zarvelo::AppDir() + QStringLiteral("translations/"));
     // The desktop finds the menu entry from these, however the program was
     // started: the X11 window class (WM_CLASS) is the application name, the
     // Wayland application id the desktop file name.

@@ -3,6 +3,7 @@
 #include "catalogue/wpunit.h"
 #include "settings/servers.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <mutex>
@@ -92,6 +93,13 @@ QString GetSizedUrl(const TWP_Unit& record, int width, int height) {
     }
     code += QLatin1String("_85");
     return CatalogueUrl(UrlSized, {code, GetUrlTail(record)});
+}
+
+QString ColorName(int index) {
+    if (index < 0 || index >= ColorCount) {
+        return {};
+    }
+    return QCoreApplication::translate("Colour", ColorNames[static_cast<std::size_t>(index)]);
 }
 
 } // namespace zarvelo

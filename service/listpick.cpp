@@ -1,6 +1,8 @@
 #include "service/listpick.h"
 
+#include "catalogue/catalogueurls.h"
 #include "catalogue/recordbyid.h"
+#include "net/http.h"
 #include "platform/debuglog.h"
 
 namespace zarvelo {
@@ -80,6 +82,15 @@ std::optional<TListPick> FetchWallpaperRecord(qint32 id) {
         return std::nullopt;
     }
     return TListPick{std::move(found->list), std::move(found->record), 0, 1};
+}
+
+bool ListNeedsServer(qint32 id) {
+    return !IsLocalList(id);
+}
+
+bool CatalogueServerAnswers() {
+    THttpClient client;
+    return HttpSend(client, QByteArrayLiteral("HEAD"), CatalogueUrl(UrlCategory));
 }
 
 } // namespace zarvelo

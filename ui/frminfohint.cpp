@@ -5,6 +5,8 @@
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduiform.h"
 #include "ui/skin/dduilabel.h"
+
+#include <QCoreApplication>
 #include "ui/skin/skinshape.h"
 
 namespace zarvelo {
@@ -22,7 +24,7 @@ TFrm_ZIR_InfoHint::TFrm_ZIR_InfoHint(QWidget* owner, const QString& skinDir)
       DDFrm(new TDDUIForm(this)) {
     // FormCreate.
     setObjectName(QStringLiteral("TFrm_ZIR_InfoHint"));
-    setAccessibleName(QStringLiteral("相关链接"));
+    setAccessibleName(QCoreApplication::translate("TFrm_InfoHint", "相关链接"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(kWidth, kMinHeight);

@@ -10,6 +10,7 @@
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ std::mutex handlerLock;
 SaveFailedHandler failedHandler;
 
 void SaveFailed() {
-    const QString text = QString::fromUtf16(kSaveFailedText);
+    const QString text = QCoreApplication::translate("TSaveWP", kSaveFailedText);
     platform::DebugLog(QStringLiteral("save: ") + text);
     SaveFailedHandler handler;
     {

@@ -25,7 +25,7 @@
 
 namespace zarvelo {
 
-inline constexpr const char16_t* kSaveFailedText = u"壁纸保存失败！";
+inline constexpr const char* kSaveFailedText = QT_TRANSLATE_NOOP("TSaveWP", "壁纸保存失败！");
 
 using SaveFailedHandler = std::function<void(const QString& message)>;
 void SetSaveFailedHandler(SaveFailedHandler handler);

@@ -7,6 +7,7 @@
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/uilanguage.h"
 #include "platform/unsupportedbackground.h"
 #include "platform/webaddress.h"
 #include "remote/serversettings.h"
@@ -25,7 +26,6 @@
 #include "ui/mainwindow/prevlistboxseam.h"
 #include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/windowlinks.h"
-#include "ui/skin/qttexts.h"
 #include "ui/skin/skinfonts.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
@@ -723,7 +723,10 @@ TEST_F(MainWindowServerTest, StatisticsPageOnlyWhenConfiguredAndAfterTheFirstThu
 // "本地壁纸": Qt's dialog in the windows' language (or the desktop's own
 // chooser), starting in the user's pictures folder.
 TEST_F(MainWindowServerTest, LocalPictureDialogSpeaksChineseAndStartsInPictures) {
-    ASSERT_TRUE(InstallQtTranslations());
+    // A Chinese locale: Qt's own texts are Chinese too.
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    platform::InstallTranslations(*qApp, AppDir() + "translations/");
+    qunsetenv("LC_ALL");
     ASSERT_TRUE(QDir().mkpath(PicturesDir()));
     Open();
     test::Click(window_->DDBtn_LocalWP);

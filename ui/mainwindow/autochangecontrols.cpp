@@ -8,6 +8,8 @@
 #include "ui/mainwindow/frmzirlist.h"
 #include "wallpaper/wallpaperevents.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
@@ -17,7 +19,7 @@ namespace {
 
 struct TIntervalItem {
     const char* name;
-    const char16_t* caption;
+    const char* caption;
     int minutes;
     int imageIndex;
     TMenuItemKind kind;
@@ -25,22 +27,22 @@ struct TIntervalItem {
 
 // Item 1 is named "PmThird" although it stands for three minutes.
 constexpr std::array<TIntervalItem, 9> kIntervalItems{{
-    {"PmStop", u"停止自动更换", 0, 0, mkNormal},
-    {"PmThird", u"每三分钟", 3, 1, mkRadio},
-    {"PmFive", u"每五分钟", 5, -1, mkRadio},
-    {"PmTen", u"每十分钟", 10, -1, mkRadio},
-    {"PmTwenty", u"每二十分钟", 20, -1, mkRadio},
-    {"PmThirty", u"每三十分钟", 30, -1, mkRadio},
-    {"PmHour", u"每一小时", 60, -1, mkRadio},
-    {"PmTwoHour", u"每两小时", 120, -1, mkRadio},
-    {"PmDay", u"每天", 1440, -1, mkRadio},
+    {"PmStop", QT_TRANSLATE_NOOP("TAutoChangeControls", "停止自动更换"), 0, 0, mkNormal},
+    {"PmThird", QT_TRANSLATE_NOOP("TAutoChangeControls", "每三分钟"), 3, 1, mkRadio},
+    {"PmFive", QT_TRANSLATE_NOOP("TAutoChangeControls", "每五分钟"), 5, -1, mkRadio},
+    {"PmTen", QT_TRANSLATE_NOOP("TAutoChangeControls", "每十分钟"), 10, -1, mkRadio},
+    {"PmTwenty", QT_TRANSLATE_NOOP("TAutoChangeControls", "每二十分钟"), 20, -1, mkRadio},
+    {"PmThirty", QT_TRANSLATE_NOOP("TAutoChangeControls", "每三十分钟"), 30, -1, mkRadio},
+    {"PmHour", QT_TRANSLATE_NOOP("TAutoChangeControls", "每一小时"), 60, -1, mkRadio},
+    {"PmTwoHour", QT_TRANSLATE_NOOP("TAutoChangeControls", "每两小时"), 120, -1, mkRadio},
+    {"PmDay", QT_TRANSLATE_NOOP("TAutoChangeControls", "每天"), 1440, -1, mkRadio},
 }};
 
 const QString kStopName = QStringLiteral("PmStop");
 
 } // namespace
 
-const QString TAutoChangeControls::kTipPrefix = QStringLiteral("自动更换壁纸：");
+const QString TAutoChangeControls::kTipPrefix = QCoreApplication::translate("TAutoChangeControls", "自动更换壁纸：");
 
 TAutoChangeControls::TAutoChangeControls(TFrm_ZIR_List& window)
     : QObject(&window), FWindow(window) {
@@ -48,7 +50,7 @@ TAutoChangeControls::TAutoChangeControls(TFrm_ZIR_List& window)
     FWindow.DDChk_AutoChange->OnClick = [this](TDDUIWidget*) { DDChk_AutoChangeClick(); };
     FWindow.DDMnBtn_AutoTime->OnBtnClick = [this](TDDUIWidget*) { DDMnBtn_AutoTimeBtnClick(); };
     FWindow.DDPM_AutoTime->setObjectName(QStringLiteral("DDPM_AutoTime"));
-    FWindow.DDPM_AutoTime->setAccessibleName(QStringLiteral("自动更换间隔"));
+    FWindow.DDPM_AutoTime->setAccessibleName(QCoreApplication::translate("TAutoChangeControls", "自动更换间隔"));
     FWindow.DDPM_AutoTime->OnMenuShowPosition = [this](TDDUIPopupMenu*, int w, int h, int& left,
                                                        int& top) {
         DDPM_AutoTimeMenuShowPosition(w, h, left, top);
@@ -97,7 +99,7 @@ void TAutoChangeControls::BuildIntervalMenu() {
     menu->Clear();
     for (const TIntervalItem& entry : kIntervalItems) {
         TDDUIMenuItem* item =
-            menu->AddItem(QLatin1String(entry.name), QString::fromUtf16(entry.caption),
+            menu->AddItem(QLatin1String(entry.name), QCoreApplication::translate("TAutoChangeControls", entry.caption),
                           entry.minutes, entry.kind, entry.imageIndex);
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
@@ -295,23 +297,23 @@ QString TAutoChangeControls::GetListDisplayName(qint32 id, const QString& text) 
             index = 1;
         }
         const QString caption = FWindow.DDBtn_CColor != nullptr ? FWindow.DDBtn_CColor->Caption()
-                                                                : QStringLiteral("颜色");
+                                                                : QCoreApplication::translate("TAutoChangeControls", "颜色");
         // A list text outside the twelve colours names no colour.
         const QString colour = index >= 0 && index < ColorCount
-                                   ? ColorNames[static_cast<std::size_t>(index)].toString()
+                                   ? ColorName(index)
                                    : QString();
         return caption + QStringLiteral(" - ") + colour;
     }
     case cidLayila:
-        return QStringLiteral("手气");
+        return QCoreApplication::translate("TAutoChangeControls", "手气");
     case cidHistory:
-        return QStringLiteral("我的壁纸 - 足迹");
+        return QCoreApplication::translate("TAutoChangeControls", "我的壁纸 - 足迹");
     case cidFavourites:
-        return QStringLiteral("我的壁纸 - 收藏");
+        return QCoreApplication::translate("TAutoChangeControls", "我的壁纸 - 收藏");
     case cidLocalAll:
-        return QStringLiteral("我的壁纸 - 全部");
+        return QCoreApplication::translate("TAutoChangeControls", "我的壁纸 - 全部");
     case cidSearch:
-        return QStringLiteral("找壁纸 - ") + text;
+        return QCoreApplication::translate("TAutoChangeControls", "找壁纸 - ") + text;
     case cidRecommend:
         return FWindow.DDBtn_CNew->Caption();
     default:

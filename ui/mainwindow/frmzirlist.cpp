@@ -20,6 +20,7 @@
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -52,7 +53,8 @@ TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible
 }
 } // namespace
 
-const QString TFrm_ZIR_List::kPictureFilter = QStringLiteral(
+const char* const TFrm_ZIR_List::kPictureFilter = QT_TRANSLATE_NOOP(
+    "TFrm_ZIR_List",
     "所有支持的图片文件 (*.png *.jpg *.jpe *.jpeg *.jfif *.bmp *.dib *.gif);;PNG (*.png);;"
     "JPG (*.jpg *.jpe *.jpeg *.jfif);;BMP (*.bmp *.dib);;GIF (*.gif)");
 
@@ -62,9 +64,9 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDBtn_Settings = new TDDUIButton(this);
     DDBtn_FeedBack = new TDDUIButton(this);
     DDImg_OEM = new TDDUIImage(this);
-    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QStringLiteral("壁纸库"));
-    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QStringLiteral("我的壁纸"));
-    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QStringLiteral("合作频道"));
+    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
+    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
+    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QCoreApplication::translate("TFrm_ZIR_List", "合作频道"));
     DDBk_Main = new TDDuiBook(this);
     DDPg_WPList = DDBk_Main->AddPage(QStringLiteral("DDPg_WPList"));
     DDPg_Viewer = DDBk_Main->AddPage(QStringLiteral("DDPg_Viewer"));
@@ -100,7 +102,7 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
         const QString pictures = PicturesDir();
         auto* dialog = new QFileDialog(parent, tr("选择一张图片作为壁纸"),
                                        QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
-                                       kPictureFilter);
+                                       QCoreApplication::translate("TFrm_ZIR_List", kPictureFilter));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ReadOnly);
@@ -195,7 +197,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_CNew->LoadPicture(QStringLiteral("Btn_Cates.png"), 3);
     DDBtn_CNew->SetSplit(25, 34);
     DDBtn_CNew->setGeometry(kBarLeft, 3, 53, 30);
-    DDBtn_CNew->SetCaption(QStringLiteral("推荐"));
+    DDBtn_CNew->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "推荐"));
     DDBtn_CNew->SetButtonTab(true);
     DDBtn_CNew->SetSelected(true);
     DDBtn_CNew->setCursor(Qt::PointingHandCursor);
@@ -212,8 +214,8 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDEdt_Dl->SetImgEdit(LoadSkinPicture(QStringLiteral("Edt_Bkg.png")));
     DDEdt_Dl->SetImgExtra(LoadSkinPicture(QStringLiteral("Edt_Extra.png")));
     DDEdt_Dl->SetImgInput(LoadSkinPicture(QStringLiteral("Edt_Input.png")));
-    DDEdt_Dl->setAccessibleName(QStringLiteral("找壁纸"));
-    DDEdt_Dl->LineEdit()->setAccessibleName(QStringLiteral("找壁纸"));
+    DDEdt_Dl->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "找壁纸"));
+    DDEdt_Dl->LineEdit()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "找壁纸"));
     DDEdt_Dl->OnGetFocus = [this](TDDUIWidget*) { DDEdt_DlGetFocus(); };
     DDEdt_Dl->OnLostFocus = [this](TDDUIWidget*) { DDEdt_DlLostFocus(); };
     DDEdt_Dl->OnKeyPress = [this](TDDUIEdit*, QChar& key) { DDEdt_DlkeyPress(key); };
@@ -222,7 +224,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     // 5. The books draw nothing of their own.
     // 6. Bottom panel.
     DDBtn_LocalWP->setObjectName(QStringLiteral("DDBtn_LocalWP"));
-    DDBtn_LocalWP->setAccessibleName(QStringLiteral("本地壁纸"));
+    DDBtn_LocalWP->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "本地壁纸"));
     DDBtn_LocalWP->LoadPicture(QStringLiteral("Btn_LocalWP.png"), 2);
     DDBtn_LocalWP->SetAutoSize(true);
     DDBtn_LocalWP->OnClick = [this](TDDUIWidget*) { DDBtn_LocalWPClick(); };
@@ -231,7 +233,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     const QSize check = StateSize(DDChk_AutoChange->Picture(), TDDUICheckBox::kCheckStateCount);
     DDChk_AutoChange->setGeometry(10, kCheckTop, check.isEmpty() ? 84 : check.width(),
                                   check.isEmpty() ? 18 : check.height());
-    DDChk_AutoChange->setAccessibleName(QStringLiteral("自动更换壁纸"));
+    DDChk_AutoChange->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "自动更换壁纸"));
     DDMnBtn_AutoTime->setObjectName(QStringLiteral("DDMnBtn_AutoTime"));
     DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"), 1);
     DDMnBtn_AutoTime->SetButtonSplitX(78);
@@ -308,10 +310,10 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         tabLeft += tab->width();
         tab->OnSelect = [this](TDDUIWidget* s) { DDBtn_Tab_LocalSelect(s); };
     }
-    DDBtn_Tab_AllWP->SetCaption(QStringLiteral("全部"));
-    DDBtn_Tab_FavWP->SetCaption(QStringLiteral("收藏"));
-    DDBtn_Tab_History->SetCaption(QStringLiteral("足迹"));
-    DDBtn_Tab_Head->SetCaption(QStringLiteral("头像"));
+    DDBtn_Tab_AllWP->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "全部"));
+    DDBtn_Tab_FavWP->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "收藏"));
+    DDBtn_Tab_History->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "足迹"));
+    DDBtn_Tab_Head->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "头像"));
     DDBtn_Tab_FavWP->SetGraph(LoadSkinPicture(QStringLiteral("Local_Fav_Logo.png")));
     // 8. The interval menu.
     DDPM_AutoTime->Fonts = ButtonFonts();
@@ -343,11 +345,11 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         DDFrm_MainDduiFormMouseMove();
     };
     DDPnl_Dl->OnMouseMove = DDFrm_Main->OnMouseMove;
-    DDFrm_Main->CloseButton()->setAccessibleName(QStringLiteral("关闭"));
-    DDFrm_Main->MinButton()->setAccessibleName(QStringLiteral("最小化"));
+    DDFrm_Main->CloseButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "关闭"));
+    DDFrm_Main->MinButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "最小化"));
     // 11. Settings button left of the caption buttons.
     DDBtn_Settings->setObjectName(QStringLiteral("DDBtn_Settings"));
-    DDBtn_Settings->setAccessibleName(QStringLiteral("设置"));
+    DDBtn_Settings->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "设置"));
     DDBtn_Settings->LoadPicture(QStringLiteral("Btn_Settings.png"), 2);
     DDBtn_Settings->SetAutoSize(true);
     DDBtn_Settings->move(width() + DDFrm_Main->BtnRightFix - DDBtn_Settings->width() -
@@ -357,7 +359,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_Settings->OnClick = [this](TDDUIWidget*) { DDBtn_SettingsClick(); };
     // 12. Feedback button left of it (the feedback address is always there).
     DDBtn_FeedBack->setObjectName(QStringLiteral("DDBtn_FeedBack"));
-    DDBtn_FeedBack->setAccessibleName(QStringLiteral("反馈"));
+    DDBtn_FeedBack->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "反馈"));
     DDBtn_FeedBack->LoadPicture(QStringLiteral("Btn_FeedBack.png"), 2);
     DDBtn_FeedBack->SetAutoSize(true);
     DDBtn_FeedBack->move(DDBtn_Settings->x() - DDBtn_FeedBack->width() - 3, DDFrm_Main->BtnTopFix);
@@ -389,7 +391,7 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpPrevLst = MakeWPListBox(DDPg_Dl, FPrevList);
     QWidget* prev = wpPrevLst->Widget();
     prev->setObjectName(QStringLiteral("wpPrevLst"));
-    prev->setAccessibleName(QStringLiteral("壁纸库"));
+    prev->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
     const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
     // The heading takes the first line of the catalogue list's room.
     DDLbl_ListHead->setObjectName(QStringLiteral("DDLbl_ListHead"));
@@ -421,7 +423,7 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpLocalLst = MakeWPListBox(DDPg_Local, FLocalList);
     QWidget* local = wpLocalLst->Widget();
     local->setObjectName(QStringLiteral("wpLocalLst"));
-    local->setAccessibleName(QStringLiteral("我的壁纸"));
+    local->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
     local->setGeometry(listRect);
     wpLocalLst->SetItemHeight(kPageHeight);
     wpLocalLst->SetVerScrollRes(DDScrbrs1);
@@ -473,7 +475,7 @@ bool TFrm_ZIR_List::OemTabWanted() const {
 
 QString TFrm_ZIR_List::SearchHintText() const {
     return FRemote.isSearchActivity ? OneLineText(FRemote.searchactivityText)
-                                    : QStringLiteral("找壁纸");
+                                    : QCoreApplication::translate("TFrm_ZIR_List", "找壁纸");
 }
 
 void TFrm_ZIR_List::StartStatisticsPage() {
@@ -543,7 +545,7 @@ void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
     } else if (Sender == DDBtn_Tab_OEM && DDBk_WPList->ActivePageIndex() != 2) {
         DDBk_WPList->SetActivePageIndex(2);
         DDLbl_OEM_Warnning->SetCaption(
-            QStringLiteral("以下内容由 %1 提供，不代表 %2 观点")
+            QCoreApplication::translate("TFrm_ZIR_List", "以下内容由 %1 提供，不代表 %2 观点")
                 .arg(OneLineText(OEMChannelName()), QStringLiteral("Zarvelo")));
         DDFrm_Main->CanMove = false;
         DDFrm_Main->CanMoveAny = false;

@@ -153,7 +153,7 @@ public:
     [[nodiscard]] QString SearchHintText() const;
 
     // The open-picture dialog's filter.
-    static const QString kPictureFilter;
+    static const char* const kPictureFilter; // translated where used
     // Asks for the picture of the local-picture button and hands the chosen
     // file to `done` (not called when cancelled). The default is the
     // open-picture dialog, shown without blocking; tests put their own.

@@ -17,6 +17,7 @@
 #include "wallpaper/savewp.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -66,7 +67,7 @@ void TFrm_ZIR_List::FetchCategories() {
 
 void TFrm_ZIR_List::CreateCategoryMenu() {
     DDPM_C->setObjectName(QStringLiteral("DDPM_C"));
-    DDPM_C->setAccessibleName(QStringLiteral("分类"));
+    DDPM_C->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "分类"));
     DDPM_C->AssociateHandle = -1;
     DDPM_C->Alpha = 255;
     DDPM_C->AlphaWidth = 8;
@@ -116,7 +117,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
     if (DDBtn_CColor == nullptr) {
         CreateCategoryMenu();
         DDBtn_CColor = MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
-                                          QStringLiteral("颜色"), kColourTag);
+                                          QCoreApplication::translate("TFrm_ZIR_List", "颜色"), kColourTag);
         DDBtn_CColor->SetGraph(LoadSkinPicture(QStringLiteral("Btn_Color.png")));
         // Keyboard and screen readers open the pop-up with a press; a second
         // press takes the highlighted colour.
@@ -131,7 +132,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         TDDUIButton* button = nullptr;
         if (i == 10) {
             button = MakeCategoryButton(kMoreSlot, QStringLiteral("DDBtn_C10"),
-                                        QStringLiteral("更多"), kMoreTag);
+                                        QCoreApplication::translate("TFrm_ZIR_List", "更多"), kMoreTag);
             button->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };
         } else {
             const TCateinfo* cate = FCategories->Items(i);
@@ -391,7 +392,7 @@ void TFrm_ZIR_List::CloseCategoryMenu() {
 
 void TFrm_ZIR_List::DDEdt_DlGetFocus() {
     const QString text = DDEdt_Dl->Text();
-    if (text == QStringLiteral("找壁纸") ||
+    if (text == QCoreApplication::translate("TFrm_ZIR_List", "找壁纸") ||
         (FRemote.isSearchActivity && text == SearchHintText())) {
         DDEdt_Dl->SetText(QString());
     }
