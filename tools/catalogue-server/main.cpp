@@ -9,12 +9,32 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
 int Fail(const QString& message) {
     std::fprintf(stderr, "catalogue-server: %s\n", qPrintable(message));
     return 1;
+}
+
+// The first socket systemd passed to this process (LISTEN_PID and
+// LISTEN_FDS); the variables are removed so that no child takes them.
+std::optional<int> SystemdSocket() {
+    constexpr int kFirstPassedFd = 3;
+    bool pidOk = false;
+    bool countOk = false;
+    const qint64 pid = qEnvironmentVariable("LISTEN_PID").toLongLong(&pidOk);
+    const int count = qEnvironmentVariable("LISTEN_FDS").toInt(&countOk);
+    qunsetenv("LISTEN_PID");
+    qunsetenv("LISTEN_FDS");
+    qunsetenv("LISTEN_FDNAMES");
+    if (!pidOk || !countOk || pid != qint64(::getpid()) || count < 1) {
+        return std::nullopt;
+    }
+    return kFirstPassedFd;
 }
 
 } // namespace
@@ -71,8 +91,26 @@ int main(int argc, char** argv) {
         QStringLiteral("Write every address in the documents with this prefix "
                        "(http[s]://host[:port][/path]) instead of the request's Host."),
         QStringLiteral("URL"));
-    parser.addOptions(
-        {port, data, pictures, latency, count, seed, fault, slow, threads, config, publicUrl});
+    const QCommandLineOption local(
+        QStringLiteral("local"),
+        QStringLiteral("Serve the wallpapers of this machine and of the user's wallpaper folders "
+                       "(the demo when none is found)."));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("With --local: one more folder of wallpapers, a category of its own. "
+                       "Repeatable."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption listenFd(
+        QStringLiteral("listen-fd"),
+        QStringLiteral("Answer on this inherited listening socket instead of binding the port "
+                       "(systemd's LISTEN_FDS is taken without this option)."),
+        QStringLiteral("FD"));
+    const QCommandLineOption idleExit(
+        QStringLiteral("idle-exit"),
+        QStringLiteral("End after this many seconds without a connection (default 0: never)."),
+        QStringLiteral("SECONDS"), QStringLiteral("0"));
+    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
+                       publicUrl, local, folder, listenFd, idleExit});
     parser.process(app);
 
     zarvelo::server::ServerOptions options;
@@ -91,6 +129,12 @@ int main(int argc, char** argv) {
     options.count = number(count, 13, 100000);
     options.slowMs = number(slow, 0, 600000);
     options.threads = number(threads, 1, 4096);
+    options.idleExitSeconds = number(idleExit, 0, 7 * 24 * 3600);
+    if (parser.isSet(listenFd)) {
+        options.listenFd = number(listenFd, 3, 65535);
+    } else if (const auto fd = SystemdSocket()) {
+        options.listenFd = *fd;
+    }
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {
@@ -110,6 +154,11 @@ int main(int argc, char** argv) {
     options.picturesDir = parser.value(pictures);
     options.configDir = parser.value(config);
     options.publicUrl = parser.value(publicUrl);
+    if (parser.isSet(local)) {
+        zarvelo::server::LocalFolders folders = zarvelo::server::LocalFolders::FromEnvironment();
+        folders.extraFolders = parser.values(folder);
+        options.local = folders;
+    }
 
     zarvelo::server::CatalogueServer server(options);
     QString error;
