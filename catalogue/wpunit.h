@@ -84,6 +84,7 @@ public:
     QString tag;
     QList<TWP_Link> rdata;
     QString rtag;
+    QString title; // the wallpaper's name where the list gives one (not kept in record files)
     QString source;
     QString Img_205_115;
     QString Img_422_242;

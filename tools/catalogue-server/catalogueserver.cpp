@@ -103,6 +103,7 @@ struct CatalogueServer::Impl {
     bool prepare(QString* error);
     void routes();
     bool adoptSocket(QString* error);
+    void releaseSocket();
     void watchIdle();
     void send(Response& res, const QByteArray& body, const char* type) const;
     void sendJson(Response& res, const std::string& body) const;
@@ -130,6 +131,7 @@ struct CatalogueServer::Impl {
     std::atomic<bool> listenReturned{false};
     int port = 0;
     socket_t listenSocket = INVALID_SOCKET;
+    bool adopted = false; // listenSocket is a socket the server was given
     std::mutex logMutex;
     mutable std::mutex countMutex;
     std::map<std::pair<std::string, std::string>, int> requestCounts;
@@ -508,6 +510,7 @@ void CatalogueServer::stop() {
         d_->idleWatch.join();
     }
     if (d_->thread.joinable()) {
+        d_->releaseSocket();
         d_->http.stop();
         d_->thread.join();
     }
@@ -526,6 +529,7 @@ void CatalogueServer::Impl::watchIdle() {
     std::unique_lock lock(idleMutex);
     while (!idleWake.wait_for(lock, step, [this] { return stopping; })) {
         if (activity->idleFor(quiet)) {
+            releaseSocket();
             http.stop();
             return;
         }
@@ -557,7 +561,26 @@ bool CatalogueServer::Impl::adoptSocket(QString* error) {
     ::close(fd);
     ::fcntl(listenSocket, F_SETFD, FD_CLOEXEC);
     port = ntohs(address.sin_port);
+    adopted = true;
     return true;
+}
+
+// The library shuts its listening socket down when it stops, which would
+// stop a given socket from listening for its other holders too (systemd, or
+// the program that starts this server again on the next connection). A
+// socket of no use takes the given one's descriptor first: the given socket
+// stays as its other holders have it, and the connections that wait on it
+// go to the next server.
+void CatalogueServer::Impl::releaseSocket() {
+    if (!adopted) {
+        return;
+    }
+    const int spare = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (spare >= 0) {
+        ::dup2(spare, listenSocket);
+        ::close(spare);
+    }
+    adopted = false;
 }
 
 int CatalogueServer::port() const {
