@@ -192,15 +192,15 @@ void OnDemandServer::Worker::serve(pid_t pid) {
     int quickFailures = 0;
     for (;;) {
         std::array<pollfd, 2> fds{{{stopPipe[0], POLLIN, 0}, {listenFd, POLLIN, 0}}};
-        const bool running = pid != 0;
-        const int ready = ::poll(fds.data(), running ? 1 : 2, running ? 250 : -1);
+        const bool watching = pid != 0;
+        const int ready = ::poll(fds.data(), watching ? 1 : 2, watching ? 250 : -1);
         if (ready < 0 && errno != EINTR) {
             return;
         }
         if ((fds[0].revents & POLLIN) != 0) {
             return;
         }
-        if (running) {
+        if (watching) {
             int status = 0;
             const pid_t ended = ::waitpid(pid, &status, WNOHANG);
             if (ended <= 0) {

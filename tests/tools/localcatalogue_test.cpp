@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ std::unique_ptr<CatalogueServer> StartLocal(const LocalFolders& folders, const Q
 }
 
 json All(int port) {
-    return Fetch(port, "/api/wallpaper?recommend=1&start=0&count=1000").json();
+    return Fetch(port, "/api/wallpaper?recommend=1&start=0&count=100").json();
 }
 
 const json* ByTitle(const json& list, const QString& title) {
@@ -114,7 +115,8 @@ std::string PictureName(const json& item) {
 
 std::map<int, std::string> CategoryNames(int port) {
     std::map<int, std::string> names;
-    for (const json& c : Fetch(port, "/api/category").json()["list"]) {
+    const json doc = Fetch(port, "/api/category").json();
+    for (const json& c : doc["list"]) {
         names[c["id"].get<int>()] = c["name"].get<std::string>();
     }
     return names;
@@ -157,6 +159,10 @@ struct MetadataCase {
     std::vector<std::string> offered; // size codes served
     std::vector<std::string> refused; // size codes answered 404
 };
+
+void PrintTo(const MetadataCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class MetadataTable : public MachineCatalogue,
                       public ::testing::WithParamInterface<MetadataCase> {};
@@ -262,23 +268,27 @@ TEST_F(MachineCatalogue, VectorPicturesAreRenderedAtTheAskedSize) {
 
 TEST_F(MachineCatalogue, ColourFilterUsesThePicturesColours) {
     const json list = All(port());
-    const auto classOf = [](const QColor& c) { return server::ColourClassOf(c); };
     for (const auto& [title, colour] : std::vector<std::pair<QString, QColor>>{
              {QStringLiteral("海边"), QColor(0, 120, 255)},
              {QStringLiteral("sunset"), QColor(255, 140, 0)},
              {QStringLiteral("测试壁纸包"), QColor(Qt::darkGreen)}}) {
         const json* item = ByTitle(list, title);
         ASSERT_NE(item, nullptr) << title.toStdString();
-        const json filtered =
-            Fetch(port(),
-                  "/api/wallpaper?color=" + std::to_string(server::ColourValue(classOf(colour))) +
-                      "&start=0&count=1000")
-                .json();
-        bool listed = false;
-        for (const json& f : filtered["list"]) {
-            listed = listed || f["id"] == (*item)["id"];
-        }
-        EXPECT_TRUE(listed) << title.toStdString();
+        // Colours are measured after the first lists, a few pictures at a time.
+        const std::string query =
+            "/api/wallpaper?color=" +
+            std::to_string(server::ColourValue(server::ColourClassOf(colour))) +
+            "&start=0&count=100";
+        const auto listed = [&] {
+            const json found = Fetch(port(), query).json();
+            for (const json& f : found["list"]) {
+                if (f["id"] == (*item)["id"]) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(listed, 240000)) << title.toStdString();
     }
 }
 
@@ -315,7 +325,8 @@ TEST_F(FollowedFolders, NewAndRemovedFilesShowInTheNextListAndNothingIsWritten) 
     ASSERT_NE(added, nullptr);
     EXPECT_EQ((*added)["tag"], "狗");
     bool tagListed = false;
-    for (const json& c : Fetch(port, "/api/category").json()["list"]) {
+    const json categories = Fetch(port, "/api/category").json();
+    for (const json& c : categories["list"]) {
         for (const json& t : c["tag"]) {
             tagListed = tagListed || t["name"] == "狗";
         }

@@ -60,11 +60,12 @@ protected:
     }
     void TearDown() override { qunsetenv("XDG_DATA_DIRS"); }
 
-    // The first page of the catalogue answers and lists the test's picture.
+    // The first page of the catalogue answers and leads with the test's
+    // picture (the user's own pictures come first).
     static void ExpectAnswered(quint16 port) {
         const Reply r = Fetch(port, "/api/wallpaper?recommend=1&start=0&count=10");
         ASSERT_EQ(r.status, 200);
-        ASSERT_EQ(r.json()["list"].size(), 1U) << r.body;
+        ASSERT_FALSE(r.json()["list"].empty()) << r.body;
         EXPECT_EQ(r.json()["list"][0]["title"], "湖面");
     }
 };

@@ -562,6 +562,9 @@ bool CatalogueServer::Impl::adoptSocket(QString* error) {
     ::fcntl(listenSocket, F_SETFD, FD_CLOEXEC);
     port = ntohs(address.sin_port);
     adopted = true;
+    // The accept loop then waits for connections in short rounds, so that it
+    // sees the server stop without a shutdown of the given socket (below).
+    http.set_idle_interval(0, 100000);
     return true;
 }
 

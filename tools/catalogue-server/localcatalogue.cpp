@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zarvelo::server {
@@ -186,6 +188,16 @@ QStringList FoldersOfSetting(const QString& settingsFile) {
     return out;
 }
 
+// A colour class the colour worker records for a picture it cannot decode.
+constexpr int kUndecodable = -2;
+
+// The documents' time: now, to the second (Last-Modified).
+QDateTime DocumentTime() {
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    return now;
+}
+
 QString FileStamp(const QString& file) {
     const QFileInfo info(file);
     return QString::number(info.size()) + QLatin1Char('@') +
@@ -275,7 +287,16 @@ LocalSource::LocalSource(LocalFolders folders, QString cacheDir, QString demoDat
       demo_(std::make_unique<DemoSource>(std::move(demoDataDir), demoSeed, demoCount)),
       nextId_(kFirstLocalId) {}
 
-LocalSource::~LocalSource() = default;
+LocalSource::~LocalSource() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    colourWake_.notify_all();
+    if (colourThread_.joinable()) {
+        colourThread_.join();
+    }
+}
 
 bool LocalSource::prepare(QString* error) {
     if (!QDir().mkpath(cacheDir_)) {
@@ -292,6 +313,7 @@ bool LocalSource::prepare(QString* error) {
         }
         current_ = demo_->snapshot();
     }
+    colourThread_ = std::thread([this] { colourWorker(); });
     return true;
 }
 
@@ -300,10 +322,21 @@ CatalogueSnapshot LocalSource::snapshot() {
     if (watchTimes() != watchTimes_) {
         scan();
         if (current_ == nullptr) {
-            current_ = demo_->snapshot();
+            current_ = demo();
         }
     }
     return current_;
+}
+
+CatalogueSnapshot LocalSource::demo() {
+    if (demo_->snapshot() == nullptr) {
+        QString error;
+        if (!demo_->prepare(&error)) {
+            // Its pictures are painted on request; only the stamp failed.
+            qWarning("catalogue-server: demo catalogue: %s", qPrintable(error));
+        }
+    }
+    return demo_->snapshot();
 }
 
 int LocalSource::scanCount() const {
@@ -379,10 +412,97 @@ void LocalSource::scan() {
         current_.reset();
         return;
     }
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const bool uncoloured = std::any_of(wallpapers.cbegin(), wallpapers.cend(),
+                                        [](const ServerWallpaper& w) { return w.colour < 0; });
     current_ = std::make_shared<const ServerCatalogue>(
-        ServerCatalogue::Assemble(std::move(categories), std::move(wallpapers), now));
+        ServerCatalogue::Assemble(std::move(categories), std::move(wallpapers), DocumentTime()));
+    if (uncoloured) {
+        colourWake_.notify_all();
+    }
+}
+
+// Measures the colours of the pictures the catalogue lists without one, a
+// few at a time, and publishes them; a picture that cannot be decoded leaves
+// the catalogue.
+void LocalSource::colourWorker() {
+    constexpr int kBatch = 4;
+    // Behind the requests: answering comes first.
+    constexpr int kNice = 10;
+    (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), kNice);
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        struct Job {
+            QString file;
+            QString probe;
+            QSize size;
+            QString stamp;
+        };
+        std::vector<Job> jobs;
+        if (current_ != nullptr && current_ != demo_->snapshot()) {
+            for (const ServerWallpaper& w : current_->wallpapers()) {
+                if (w.colour < 0 && int(jobs.size()) < kBatch) {
+                    // A package by its smallest picture.
+                    const bool sized = !w.sizedFiles.empty();
+                    const QString probe = sized ? w.sizedFiles.back().second : w.sourceFile;
+                    const auto it = index_.constFind(w.sourceFile);
+                    jobs.push_back({w.sourceFile, probe, sized ? w.sizedFiles.back().first : w.size,
+                                    it != index_.cend() ? it->stamp : QString()});
+                }
+            }
+        }
+        if (jobs.empty()) {
+            colourWake_.wait(lock);
+            continue;
+        }
+        lock.unlock();
+        std::vector<std::pair<Job, int>> done;
+        for (const Job& job : jobs) {
+            const QImage small =
+                ReadMachinePicture(job.probe,
+                                   job.size.scaled(kSmallSide, kSmallSide, Qt::KeepAspectRatio)
+                                       .expandedTo(QSize(1, 1)),
+                                   false);
+            done.emplace_back(job, small.isNull() ? kUndecodable : ColourClassOf(small));
+        }
+        lock.lock();
+        for (const auto& [job, colour] : done) {
+            const auto it = index_.find(job.file);
+            if (it != index_.end() && it->stamp == job.stamp) {
+                it->colour = colour;
+                if (colour == kUndecodable) {
+                    it->size = QSize();
+                }
+                indexChanged_ = true;
+            }
+        }
+        republish();
+    }
+}
+
+// The current catalogue again, with the colours measured since.
+void LocalSource::republish() {
+    if (current_ == nullptr || current_ == demo_->snapshot()) {
+        return;
+    }
+    std::vector<ServerWallpaper> wallpapers;
+    for (ServerWallpaper w : current_->wallpapers()) {
+        const auto it = index_.constFind(w.sourceFile);
+        if (it == index_.cend() || it->size.isEmpty()) {
+            continue;
+        }
+        w.colour = it->colour == kUndecodable ? -1 : it->colour;
+        wallpapers.push_back(std::move(w));
+    }
+    if (indexChanged_) {
+        saveIndex();
+        indexChanged_ = false;
+    }
+    if (wallpapers.empty()) {
+        current_ = demo();
+        return;
+    }
+    current_ = std::make_shared<const ServerCatalogue>(
+        ServerCatalogue::Assemble(current_->categories(), std::move(wallpapers), DocumentTime()));
 }
 
 const LocalSource::Measured* LocalSource::measure(const LocalPicture& picture) {
@@ -397,18 +517,7 @@ const LocalSource::Measured* LocalSource::measure(const LocalPicture& picture) {
     m.id = it != index_.end() ? it->id : nextId_++;
     m.stamp = stamp;
     m.size = picture.sizes.empty() ? MachinePictureSize(picture.file) : picture.sizes.front().size;
-    if (!m.size.isEmpty()) {
-        const QSize probeSize = picture.sizes.empty() ? m.size : picture.sizes.back().size;
-        const QImage small = ReadMachinePicture(
-            probe,
-            probeSize.scaled(kSmallSide, kSmallSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)),
-            false);
-        if (small.isNull()) {
-            m.size = QSize();
-        } else {
-            m.colour = ColourClassOf(small);
-        }
-    }
+    m.colour = -1; // measured by the colour worker
     it = index_.insert(picture.file, m);
     indexChanged_ = true;
     return m.size.isEmpty() ? nullptr : &*it;
@@ -430,7 +539,7 @@ void LocalSource::loadIndex() {
             m.stamp = QString::fromStdString(entry.value("stamp", std::string()));
             m.size = QSize(entry.value("width", 0), entry.value("height", 0));
             m.colour = entry.value("colour", 0);
-            if (m.id < kFirstLocalId || m.colour < 0 || m.colour >= kColourCount) {
+            if (m.id < kFirstLocalId || m.colour < kUndecodable || m.colour >= kColourCount) {
                 continue;
             }
             index_.insert(QString::fromStdString(path), m);

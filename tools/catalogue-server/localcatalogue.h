@@ -20,7 +20,11 @@
 // of the folders of the last scan (and of the settings file), and scans again
 // when one changed. Ids stay with their files across scans and restarts, and
 // sizes and colours are measured once per file version: both are kept in the
-// source's cache folder (index.json), the only place it writes.
+// source's cache folder (index.json), the only place it writes. A scan reads
+// only the pictures' headers; their colours are measured afterwards on the
+// source's own thread and published a few pictures at a time, so the first
+// lists do not wait for them (a picture is in the colour lists once its
+// colour is known; one that cannot be decoded leaves the catalogue).
 //
 // Thread contract: as CatalogueSource. Scanning runs under the source's lock
 // on the requesting thread; other requests wait for it.
@@ -32,8 +36,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace zarvelo::server {
@@ -101,6 +107,10 @@ private:
     };
 
     void scan(); // under mutex_
+    // The demo catalogue, made on first use (under mutex_).
+    [[nodiscard]] CatalogueSnapshot demo();
+    void republish(); // under mutex_
+    void colourWorker();
     [[nodiscard]] std::vector<qint64> watchTimes() const;
     void loadIndex();
     void saveIndex() const;
@@ -118,6 +128,9 @@ private:
     int nextId_;
     bool indexChanged_ = false; // measured since the index was saved
     int scans_ = 0;
+    std::condition_variable colourWake_; // a catalogue with pictures to measure
+    bool stopping_ = false;
+    std::thread colourThread_;
 };
 
 } // namespace zarvelo::server

@@ -120,7 +120,7 @@ std::vector<const ServerWallpaper*> ServerCatalogue::select(const ListFilter& f)
                    });
             break;
         case Kind::Colour:
-            take = (ColourValue(w.colour) & f.colourMask) != 0;
+            take = w.colour >= 0 && (ColourValue(w.colour) & f.colourMask) != 0;
             break;
         case Kind::Partner:
             take = !avatar && w.rtag.isEmpty();

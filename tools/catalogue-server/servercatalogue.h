@@ -44,7 +44,7 @@ struct ServerWallpaper {
     QString album; // the album it belongs to, empty for none
     QString rtag;  // non-empty on an album's cover record: the album's name
     std::vector<ServerLink> links;
-    int colour = 0;   // colour class 0 … 11
+    int colour = 0;   // colour class 0 … 11; -1 while not known
     QString keywords; // lower-case text searched by keyword queries
     bool recommended = false;
     // Where the picture comes from: painted (style and seed) or a file.
