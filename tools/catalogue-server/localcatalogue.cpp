@@ -208,10 +208,6 @@ QString FileStamp(const QString& file) {
 // so that sizes cached for an older version are never served. Pictures
 // served as they are keep their kind; others are served as JPEG.
 QString PictureName(int id, const QString& file, const QString& stamp) {
-    const QString suffix = QFileInfo(file).suffix().toLower();
-    static const QStringList kServedAsIs{QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                         QStringLiteral("png"), QStringLiteral("gif"),
-                                         QStringLiteral("bmp")};
     const QByteArray hash = QCryptographicHash::hash((file + QLatin1Char('\n') + stamp).toUtf8(),
                                                      QCryptographicHash::Sha1)
                                 .toHex()
@@ -219,7 +215,7 @@ QString PictureName(int id, const QString& file, const QString& stamp) {
     return QStringLiteral("p%1-%2.%3")
         .arg(id)
         .arg(QString::fromLatin1(hash))
-        .arg(kServedAsIs.contains(suffix) ? suffix : QStringLiteral("jpg"));
+        .arg(ServedAsItIs(file) ? QFileInfo(file).suffix().toLower() : QStringLiteral("jpg"));
 }
 
 } // namespace

@@ -35,6 +35,13 @@ QRectF CoverRect(QSizeF size, QSizeF box) {
 
 } // namespace
 
+bool ServedAsItIs(const QString& file) {
+    static const QStringList kKinds{QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                    QStringLiteral("png"), QStringLiteral("gif"),
+                                    QStringLiteral("bmp")};
+    return kKinds.contains(QFileInfo(file).suffix().toLower());
+}
+
 QSize MachinePictureSize(const QString& file) {
     QSize size;
     if (IsVectorName(file)) {

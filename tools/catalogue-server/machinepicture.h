@@ -19,6 +19,10 @@ namespace zarvelo::server {
 inline constexpr int kVectorOfferedWidth = 3840;
 inline constexpr qint64 kVectorMaxBytes = 16 * 1024 * 1024;
 
+// Whether a picture file is served as it is (JPEG, PNG, GIF, BMP: kinds
+// every viewer reads) rather than as a JPEG made from it (WebP, SVG).
+[[nodiscard]] bool ServedAsItIs(const QString& file);
+
 // The size a picture is offered at (rotation from its metadata applied);
 // empty when it is unreadable or too large.
 [[nodiscard]] QSize MachinePictureSize(const QString& file);

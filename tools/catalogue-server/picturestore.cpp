@@ -58,10 +58,7 @@ std::optional<QString> PictureStore::machineFile(const ServerWallpaper& picture,
     }
     // Bitmaps of the kinds every viewer reads are their own originals; others
     // (vector pictures, WebP) are served as JPEG made from them.
-    static const QStringList kServedAsIs{QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                         QStringLiteral("png"), QStringLiteral("gif"),
-                                         QStringLiteral("bmp")};
-    if (code.origin && kServedAsIs.contains(QFileInfo(source).suffix().toLower())) {
+    if (code.origin && ServedAsItIs(source)) {
         return source;
     }
     const QString target = path(picture, code);
