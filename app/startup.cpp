@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/localcatalogue.h"
 #include "app/mainwindow.h"
 #include "app/popuplinks.h"
 #include "app/quit.h"
@@ -38,6 +39,9 @@ struct ProcessPreparation {
         InitProgramPaths();
         InitDataPaths();
         InitSettings();
+        // Before the first request: the local catalogue's server, when the
+        // catalogue is this machine's and nothing answers for it yet.
+        localCatalogue = StartLocalCatalogue();
         // The tool-button list and the server-supplied settings: the first
         // reading runs on the refresh worker, never on this thread.
         (void)ServerSettingsEvents(); // lives on the GUI thread
@@ -47,12 +51,14 @@ struct ProcessPreparation {
     }
     ~ProcessPreparation() {
         remote.reset(); // the refresh worker goes before what it writes
+        localCatalogue.reset();
         ToolBtnList().Clear();
         FreeSettings();
     }
     ProcessPreparation(const ProcessPreparation&) = delete;
     ProcessPreparation& operator=(const ProcessPreparation&) = delete;
 
+    std::unique_ptr<platform::OnDemandServer> localCatalogue;
     std::unique_ptr<TRemoteTasks> remote;
 };
 

@@ -9,6 +9,9 @@
 //                                            open, the colour pop-up, the
 //                                            local page, a notice, a server
 //                                            that cannot be reached)
+//   mainwindow_bench --local-screenshot FILE (the first page of this machine's
+//                                            wallpapers, served by the local
+//                                            catalogue)
 
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
@@ -161,6 +164,22 @@ int Screenshots(const QString& folder) {
     return ok ? 0 : 1;
 }
 
+int LocalScreenshot(const QString& file) {
+    TFrm_ZIR_Colors colors;
+    TFrm_ZIR_List window(&colors);
+    window.move(0, 0);
+    window.show();
+    {
+        QEventLoop loop;
+        FirstPaint watch(CatalogueBox(window), loop);
+        loop.exec();
+    }
+    Settle(3000); // every thumbnail of the first pages
+    const bool ok = window.grab().save(file);
+    std::printf("%s %s\n", ok ? "saved" : "could not save", qPrintable(file));
+    return ok ? 0 : 1;
+}
+
 } // namespace
 } // namespace zarvelo
 
@@ -171,7 +190,11 @@ int main(int argc, char** argv) {
     QStringList args = QCoreApplication::arguments().mid(1);
     int latency = 0;
     QString shots;
-    if (args.size() >= 2 && args.at(0) == QLatin1String("--latency")) {
+    QString localShot;
+    if (args.size() >= 2 && args.at(0) == QLatin1String("--local-screenshot")) {
+        localShot = args.at(1);
+        args = args.mid(2);
+    } else if (args.size() >= 2 && args.at(0) == QLatin1String("--latency")) {
         latency = args.at(1).toInt();
         args = args.mid(2);
     } else if (args.size() >= 2 && args.at(0) == QLatin1String("--screenshots")) {
@@ -181,6 +204,8 @@ int main(int argc, char** argv) {
     const int runs = args.isEmpty() ? 5 : std::max(1, args.at(0).toInt());
 
     QTemporaryDir dir;
+    // This machine's wallpapers are found before the private data folder is set.
+    const server::LocalFolders local = server::LocalFolders::FromEnvironment();
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     InitProgramPaths();
@@ -190,6 +215,9 @@ int main(int argc, char** argv) {
     o.port = 0;
     o.dataDir = dir.filePath(QStringLiteral("server"));
     o.latencyMs = latency;
+    if (!localShot.isEmpty()) {
+        o.local = local;
+    }
     server::CatalogueServer srv(o);
     QString error;
     if (!srv.start(&error)) {
@@ -208,6 +236,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     InitSettings();
+    if (!localShot.isEmpty()) {
+        const int rc = LocalScreenshot(localShot);
+        FreeSettings();
+        return rc;
+    }
     if (!shots.isEmpty()) {
         const int rc = Screenshots(shots);
         FreeSettings();

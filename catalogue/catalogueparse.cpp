@@ -235,6 +235,7 @@ WPElement ReadElement(const json& element, bool isOEM, QStringList& warnings) {
     e.tag = StringAt(element, "tag");
     e.rdata = RdataAt(element, warnings);
     e.rtag = StringAt(element, "rtag");
+    e.title = StringAt(element, "title");
     return e;
 }
 
@@ -282,6 +283,9 @@ void WPElement::ApplyTo(TWP_Unit& record) const {
     }
     if (rtag) {
         record.rtag = *rtag;
+    }
+    if (title) {
+        record.title = *title;
     }
     if (Img_205_115) {
         record.Img_205_115 = *Img_205_115;

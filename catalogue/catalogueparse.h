@@ -47,6 +47,7 @@ struct WPElement {
     std::optional<QString> tag;
     std::optional<QList<TWP_Link>> rdata;
     std::optional<QString> rtag;
+    std::optional<QString> title;
     std::optional<QString> Img_205_115;
     std::optional<QString> Img_422_242;
 

@@ -19,9 +19,10 @@ void LogRefusedWrite(const QString& file) {
 TWP_Unit::TWP_Unit(const TWP_Unit& other)
     : id(other.id), category_id(other.category_id), url(other.url), Width(other.Width),
       Height(other.Height), tag(other.tag), rdata(other.rdata), rtag(other.rtag),
-      source(other.source), Img_205_115(other.Img_205_115), Img_422_242(other.Img_422_242),
-      FIsFav(other.FIsFav.load()), FIsLoc(other.FIsLoc.load()), FIsHis(other.FIsHis.load()),
-      FIsHead(other.FIsHead.load()), Fresolutions(other.resolutions()) {}
+      title(other.title), source(other.source), Img_205_115(other.Img_205_115),
+      Img_422_242(other.Img_422_242), FIsFav(other.FIsFav.load()), FIsLoc(other.FIsLoc.load()),
+      FIsHis(other.FIsHis.load()), FIsHead(other.FIsHead.load()),
+      Fresolutions(other.resolutions()) {}
 
 int TWP_Unit::Index() const {
     const TWP_List* parent = Parent();

@@ -89,6 +89,7 @@ public:
     QString tag;
     QList<TWP_Link> rdata; // at most kMaxRelatedLinks when read from a server or file
     QString rtag;
+    QString title; // the wallpaper's name where the list gives one (not kept in record files)
     QString source;
     QString Img_205_115;
     QString Img_422_242;

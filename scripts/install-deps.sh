@@ -16,6 +16,11 @@ packages=(
     libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
     # the X11 desktop-window check
     libxcb1-dev
+    # the reference server's vector and WebP pictures
+    qt6-svg-dev qt6-image-formats-plugins
+    # real wallpapers with their metadata, served by the local catalogue in
+    # the tests; systemd-socket-activate for its socket-activation test
+    desktop-base gnome-backgrounds systemd
     # tests and benchmarks
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # headless runs: virtual display, session bus, a CJK font

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts the viewer against the
-# reference catalogue server: the server is started in the background on
-# 127.0.0.1:8737 unless one already answers there, and the server started
-# here is stopped when the viewer exits.
+# reference catalogue server serving this machine's wallpapers (--local): the
+# server is started in the background on 127.0.0.1:8737 unless one already
+# answers there, and the server started here is stopped when the viewer exits.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,9 +46,10 @@ trap 'exit 130' INT TERM
 if server_answers; then
     echo "run: a catalogue server already answers on 127.0.0.1:$port; using it" >&2
 else
-    "$bin/catalogue-server" --port "$port" &
+    "$bin/catalogue-server" --local --port "$port" &
     server_pid=$!
-    for _ in $(seq 1 300); do
+    # The first scan of the machine's wallpapers measures each picture once.
+    for _ in $(seq 1 1200); do
         if server_answers; then
             break
         fi

@@ -13,6 +13,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDir>
 #include <QDirIterator>
@@ -31,9 +32,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <memory>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace zarvelo::test {
 namespace {
@@ -213,6 +220,24 @@ TEST_F(InstalledTree, ProgramsLandInTheProgramFolderAndTheirPlaces) {
             EXPECT_FALSE(built.isEmpty());
         }
     }
+}
+
+TEST_F(InstalledTree, UserUnitsStartTheInstalledServerOnItsSocket) {
+    const QString units = Installed(QStringLiteral("lib/systemd/user/"));
+    const QString socket =
+        QString::fromUtf8(ReadFile(units + QStringLiteral("zarvelo-catalogue.socket")));
+    EXPECT_TRUE(socket.contains(QStringLiteral("\nListenStream=127.0.0.1:8737\n")))
+        << socket.toStdString();
+    const QString service =
+        QString::fromUtf8(ReadFile(units + QStringLiteral("zarvelo-catalogue.service")));
+    const QString start = QStringLiteral("\nExecStart=") + BinDir() +
+                          QStringLiteral("catalogue-server --local --idle-exit 600\n");
+    EXPECT_TRUE(service.contains(start)) << service.toStdString();
+    // Enabled for every user: the socket is wanted by sockets.target.
+    const QFileInfo wanted(units + QStringLiteral("sockets.target.wants/zarvelo-catalogue.socket"));
+    EXPECT_TRUE(wanted.isSymLink());
+    EXPECT_EQ(wanted.canonicalFilePath(),
+              QFileInfo(units + QStringLiteral("zarvelo-catalogue.socket")).canonicalFilePath());
 }
 
 TEST_F(InstalledTree, IconsInEverySizeAndScalable) {
@@ -578,6 +603,235 @@ TEST_F(InstalledRun, ZarveloLinkAsksFirstThenSetsTheWallpaper) {
     const QString uri = gsettingsUri();
     EXPECT_NE(uri, before);
     EXPECT_TRUE(uri.contains(QStringLiteral("/wallpaper"))) << uri.toStdString();
+}
+
+
+// An object of the accessibility bus: its bus name and path.
+struct AtspiObject {
+    QString service;
+    QDBusObjectPath path;
+};
+
+QDBusArgument& operator<<(QDBusArgument& arg, const AtspiObject& o) {
+    arg.beginStructure();
+    arg << o.service << o.path;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, AtspiObject& o) {
+    arg.beginStructure();
+    arg >> o.service >> o.path;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace
+} // namespace zarvelo::test
+
+Q_DECLARE_METATYPE(zarvelo::test::AtspiObject)
+
+namespace zarvelo::test {
+namespace {
+
+// Reads the accessible objects of the desktop as a screen reader does, over
+// the accessibility bus.
+class AtspiReader {
+public:
+    explicit AtspiReader(const QDBusConnection& bus) : bus_(bus) {
+        qDBusRegisterMetaType<AtspiObject>();
+        qDBusRegisterMetaType<QList<AtspiObject>>();
+    }
+
+    [[nodiscard]] QList<AtspiObject> children(const AtspiObject& o) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            o.service, o.path.path(), QStringLiteral("org.a11y.atspi.Accessible"),
+            QStringLiteral("GetChildren"));
+        const QDBusReply<QList<AtspiObject>> reply = bus_.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value() : QList<AtspiObject>();
+    }
+    [[nodiscard]] QString role(const AtspiObject& o) const {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            o.service, o.path.path(), QStringLiteral("org.a11y.atspi.Accessible"),
+            QStringLiteral("GetRoleName"));
+        const QDBusReply<QString> reply = bus_.call(call, QDBus::Block, 5000);
+        return reply.isValid() ? reply.value() : QString();
+    }
+    [[nodiscard]] QString name(const AtspiObject& o) const {
+        QDBusInterface props(o.service, o.path.path(),
+                             QStringLiteral("org.freedesktop.DBus.Properties"), bus_);
+        const QDBusReply<QDBusVariant> reply =
+            props.call(QStringLiteral("Get"), QStringLiteral("org.a11y.atspi.Accessible"),
+                       QStringLiteral("Name"));
+        return reply.isValid() ? reply.value().variant().toString() : QString();
+    }
+
+    // The names of the list items of an application's windows (a bounded walk).
+    [[nodiscard]] QStringList listItemNames(const QString& application) const {
+        const AtspiObject root{QStringLiteral("org.a11y.atspi.Registry"),
+                               QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"))};
+        QList<AtspiObject> queue;
+        for (const AtspiObject& app : children(root)) {
+            if (name(app) == application) {
+                queue << app;
+            }
+        }
+        QStringList names;
+        for (int visited = 0; !queue.isEmpty() && visited < 5000; ++visited) {
+            const AtspiObject o = queue.takeFirst();
+            if (role(o) == QLatin1String("list item")) {
+                names << name(o);
+                continue;
+            }
+            queue << children(o);
+        }
+        return names;
+    }
+
+private:
+    QDBusConnection bus_;
+};
+
+// A loopback connection to the port; -1 when nothing accepts it.
+int Connect(quint16 port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        return fd;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return -1;
+}
+
+// The titles of the first wallpapers the catalogue on the port lists.
+QStringList FirstTitles(quint16 port, int count) {
+    const int fd = Connect(port);
+    if (fd < 0) {
+        return {};
+    }
+    const QByteArray request = QStringLiteral("GET /api/wallpaper?recommend=1&start=0&count=%1 "
+                                              "HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n")
+                                   .arg(count)
+                                   .toLatin1();
+    QByteArray answer;
+    if (::write(fd, request.constData(), std::size_t(request.size())) == request.size()) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && answer.size() < 4 * 1024 * 1024) {
+            answer.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    const QJsonObject doc =
+        QJsonDocument::fromJson(answer.mid(answer.indexOf("\r\n\r\n") + 4)).object();
+    QStringList titles;
+    for (const QJsonValue item : doc.value(QStringLiteral("list")).toArray()) {
+        titles << item.toObject().value(QStringLiteral("title")).toString();
+    }
+    return titles;
+}
+
+TEST_F(InstalledRun, ViewerWithNothingRunningShowsThisMachinesWallpapers) {
+    if (const int fd = Connect(8737); fd >= 0) {
+        ::close(fd);
+        GTEST_SKIP() << "something already listens on 127.0.0.1:8737; this test needs it free";
+    }
+#ifndef ZV_HAVE_SERVICE
+    const QString service = AppDir() + QStringLiteral("kvex_srv");
+    QFile::remove(service);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZV_FAKE_SUITE_WINDOW), service));
+#endif
+    // The accessibility bus beside the test's session bus, and a display
+    // its bridge reaches the viewer on.
+    ChildProcess a11y;
+    a11y.process.setProcessEnvironment(env_);
+    a11y.process.start(QStringLiteral("/usr/libexec/at-spi-bus-launcher"),
+                       {QStringLiteral("--launch-immediately")});
+    ASSERT_TRUE(a11y.process.waitForStarted(kStartMs));
+    QString a11yAddress;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QDBusReply<QString> reply =
+                QDBusInterface(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                               QStringLiteral("org.a11y.Bus"), *conn_)
+                    .call(QStringLiteral("GetAddress"));
+            a11yAddress = reply.isValid() ? reply.value() : QString();
+            return !a11yAddress.isEmpty();
+        },
+        kStartMs));
+    ChildProcess display;
+    display.process.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    ASSERT_TRUE(display.process.waitForReadyRead(kStartMs));
+    const QString displayNumber = QString::fromUtf8(display.process.readLine()).trimmed();
+    ASSERT_FALSE(displayNumber.isEmpty());
+
+    // Nothing answers on the default address, and the settings name none:
+    // the installed viewer starts the installed server there itself.
+    QProcessEnvironment env = env_;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + displayNumber);
+    env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ChildProcess viewer;
+    viewer.process.setProcessEnvironment(env);
+    viewer.process.setProcessChannelMode(QProcess::MergedChannels);
+    viewer.process.start(BinDir() + QStringLiteral("zarvelo-viewer"), {});
+    ASSERT_TRUE(viewer.process.waitForStarted(kStartMs));
+    QByteArray log;
+    const auto alive = [&] {
+        log += viewer.process.readAll();
+        return viewer.process.state() != QProcess::NotRunning;
+    };
+    // The server it started ends with the test, found by the viewer's log.
+    struct ServerEnd {
+        QByteArray& log;
+        ~ServerEnd() {
+            const auto m = QRegularExpression(QStringLiteral("\\(process (\\d+)\\)"))
+                               .match(QString::fromUtf8(log));
+            if (m.hasMatch()) {
+                ::kill(static_cast<pid_t>(m.captured(1).toLongLong()), SIGTERM);
+            }
+        }
+    } serverEnd{log};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !alive() || Owned(suite::kClassViewer); }, kStartMs));
+    ASSERT_TRUE(alive()) << log.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return log.contains("local server: started " + QFile::encodeName(BinDir()) +
+                                "catalogue-server");
+        },
+        kStartMs))
+        << log.toStdString();
+
+    // The first page's cells are named after the machine's wallpapers, as
+    // the catalogue lists them.
+    const QStringList titles = FirstTitles(8737, 6);
+    ASSERT_EQ(titles.size(), 6) << "the local catalogue lists the installed wallpapers";
+    const QDBusConnection bus = QDBusConnection::connectToBus(a11yAddress, QStringLiteral("a11y"));
+    ASSERT_TRUE(bus.isConnected());
+    const AtspiReader reader(bus);
+    QStringList names;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            names = reader.listItemNames(QStringLiteral("zarvelo-viewer"));
+            return std::all_of(titles.cbegin(), titles.cend(),
+                               [&](const QString& t) { return names.contains(t); });
+        },
+        kStartMs * 4);
+    EXPECT_TRUE(shown) << "titles " << titles.join(QLatin1Char('|')).toStdString() << "; cells "
+                       << names.join(QLatin1Char('|')).toStdString() << "; log "
+                       << log.toStdString();
+    QDBusConnection::disconnectFromBus(QStringLiteral("a11y"));
+    viewer.process.terminate();
+    viewer.process.waitForFinished(kStartMs);
 }
 
 } // namespace

@@ -385,9 +385,8 @@ TEST_F(HoverTest, AccessibleCellsReadOpenAndAct) {
         EXPECT_EQ(iface->indexOfChild(cell), i);
         EXPECT_EQ(cell->role(), QAccessible::ListItem);
         const TWP_UnitPtr unit = LoadedCells(*box_)[size_t(i)]->WPU();
-        const QString name = !unit->rtag.isEmpty()  ? unit->rtag
-                             : !unit->tag.isEmpty() ? unit->tag
-                                                    : QStringLiteral("壁纸 %1").arg(unit->id);
+        ASSERT_FALSE(unit->title.isEmpty()) << "the demo catalogue names every wallpaper";
+        const QString name = !unit->rtag.isEmpty() ? unit->rtag : unit->title;
         EXPECT_EQ(cell->text(QAccessible::Name), name);
         QAccessibleActionInterface* actions = cell->actionInterface();
         ASSERT_NE(actions, nullptr);

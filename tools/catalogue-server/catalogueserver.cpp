@@ -3,6 +3,7 @@
 #include "platform/savefile.h"
 #include "tools/catalogue-server/boundedserver.h"
 #include "tools/catalogue-server/connectionpool.h"
+#include "tools/catalogue-server/localcatalogue.h"
 #include "tools/catalogue-server/publicaddress.h"
 #include "tools/catalogue-server/serverdocuments.h"
 #include "tools/catalogue-server/wallpaperart.h"
@@ -17,13 +18,19 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace zarvelo::server {
 
@@ -33,8 +40,6 @@ using httplib::Request;
 using httplib::Response;
 using nlohmann::json;
 
-// Bump when the demo generator changes, so old data folders are rebuilt.
-constexpr int kDemoVersion = 1;
 constexpr const char* kJson = "application/json";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kText = "text/plain; charset=utf-8";
@@ -97,8 +102,10 @@ struct CatalogueServer::Impl {
     explicit Impl(ServerOptions o) : opt(std::move(o)) {}
 
     bool prepare(QString* error);
-    bool prepareDemo(QString* error);
     void routes();
+    bool adoptSocket(QString* error);
+    void releaseSocket();
+    void watchIdle();
     void send(Response& res, const QByteArray& body, const char* type) const;
     void sendJson(Response& res, const std::string& body) const;
     void servePicture(Response& res, const ServerWallpaper& w, const SizeCode& code);
@@ -110,19 +117,23 @@ struct CatalogueServer::Impl {
     [[nodiscard]] ServerDocuments docsFor(const Request& req) const;
 
     ServerOptions opt;
-    ServerCatalogue catalogue;
+    std::unique_ptr<CatalogueSource> source;
+    CatalogueSnapshot first; // the catalogue at start
     std::unique_ptr<PictureStore> pictures;
     QString publicUrl;  // the operator's address; empty: each request's Host
     QString publicHost; // its host name (HostNameOf); empty without one
-    // Built once: it holds no addresses. Documents with addresses are built
-    // per request, so no answer carries another host's addresses.
-    std::string categoryJson;
     std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
     BoundedServer http;
     std::thread thread;
+    std::shared_ptr<ConnectionActivity> activity = std::make_shared<ConnectionActivity>();
+    std::thread idleWatch; // stops the server after its idle time
+    std::mutex idleMutex;
+    std::condition_variable idleWake;
+    bool stopping = false; // guarded by idleMutex
     std::atomic<bool> listenReturned{false};
     int port = 0;
     socket_t listenSocket = INVALID_SOCKET;
+    bool adopted = false; // listenSocket is a socket the server was given
     std::mutex logMutex;
     mutable std::mutex countMutex;
     std::map<std::pair<std::string, std::string>, int> requestCounts;
@@ -134,16 +145,18 @@ bool CatalogueServer::Impl::prepare(QString* error) {
         return false;
     }
     opt.dataDir = QDir(opt.dataDir).absolutePath();
-    if (!opt.picturesDir.isEmpty()) {
-        auto folder = ServerCatalogue::FromFolder(opt.picturesDir);
-        if (!folder) {
-            *error = QStringLiteral("no pictures found in %1").arg(opt.picturesDir);
-            return false;
-        }
-        catalogue = std::move(*folder);
-    } else if (!prepareDemo(error)) {
+    if (opt.local) {
+        source = std::make_unique<LocalSource>(*opt.local, opt.dataDir + QStringLiteral("/local"),
+                                               opt.dataDir, opt.seed, opt.count);
+    } else if (!opt.picturesDir.isEmpty()) {
+        source = std::make_unique<FolderSource>(opt.picturesDir);
+    } else {
+        source = std::make_unique<DemoSource>(opt.dataDir, opt.seed, opt.count);
+    }
+    if (!source->prepare(error)) {
         return false;
     }
+    first = source->snapshot();
     pictures = std::make_unique<PictureStore>(opt.dataDir + QStringLiteral("/pictures"));
     for (const QString& name : ServerDocuments::toolNames()) {
         for (const bool logo : {false, true}) {
@@ -157,68 +170,9 @@ bool CatalogueServer::Impl::prepare(QString* error) {
     return true;
 }
 
-// The demo catalogue is the same for the same seed and size; the data folder
-// keeps the time it was first made (the documents' Last-Modified) and the
-// pictures made for it. Another seed or size starts the folder afresh.
-bool CatalogueServer::Impl::prepareDemo(QString* error) {
-    const QString stampPath = opt.dataDir + QStringLiteral("/catalogue.json");
-    QDateTime created;
-    {
-        QFile f(stampPath);
-        if (f.open(QIODevice::ReadOnly)) {
-            const json stamp = json::parse(f.readAll().toStdString(), nullptr, false);
-            try {
-                if (stamp.is_object() && stamp.value("version", 0) == kDemoVersion &&
-                    stamp.value("seed", quint64(0)) == opt.seed &&
-                    stamp.value("count", 0) == opt.count) {
-                    created = QDateTime::fromString(
-                        QString::fromStdString(stamp.value("created", std::string())), Qt::ISODate);
-                }
-            } catch (const json::exception&) {
-                // A stamp with values of other types is no stamp of ours.
-            }
-        }
-    }
-    const bool fresh = !created.isValid();
-    if (fresh) {
-        created = QDateTime::currentDateTimeUtc();
-        created.setTime(
-            QTime(created.time().hour(), created.time().minute(), created.time().second()));
-        QDir(opt.dataDir + QStringLiteral("/pictures")).removeRecursively();
-    }
-    catalogue = ServerCatalogue::Demo(opt.seed, opt.count, created);
-    if (!fresh) {
-        return true;
-    }
-    // The stamp also lists the catalogue, for people looking into the folder.
-    json doc{{"version", kDemoVersion},
-             {"seed", opt.seed},
-             {"count", opt.count},
-             {"created", created.toString(Qt::ISODate).toStdString()}};
-    for (const ServerCategory& c : catalogue.categories()) {
-        doc["categories"].push_back(json{{"id", c.id}, {"name", c.name.toStdString()}});
-    }
-    for (const ServerWallpaper& w : catalogue.wallpapers()) {
-        doc["wallpapers"].push_back(json{{"id", w.id},
-                                         {"cid", w.categoryId},
-                                         {"name", w.name.toStdString()},
-                                         {"title", w.title.toStdString()},
-                                         {"width", w.size.width()},
-                                         {"height", w.size.height()},
-                                         {"colour", w.colour}});
-    }
-    QSaveFile f(stampPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QByteArray::fromStdString(doc.dump(1))) < 0 ||
-        !platform::CommitSaveFile(f)) {
-        *error = QStringLiteral("cannot write %1").arg(stampPath);
-        return false;
-    }
-    return true;
-}
-
 void CatalogueServer::Impl::send(Response& res, const QByteArray& body, const char* type) const {
     res.set_content(body.constData(), std::size_t(body.size()), type);
-    res.set_header("Last-Modified", HttpDate(catalogue.modified()));
+    res.set_header("Last-Modified", HttpDate(source->snapshot()->modified()));
     res.set_header("Vary", "Accept-Encoding");
 }
 
@@ -228,7 +182,7 @@ void CatalogueServer::Impl::sendJson(Response& res, const std::string& body) con
 
 void CatalogueServer::Impl::servePicture(Response& res, const ServerWallpaper& w,
                                          const SizeCode& code) {
-    const auto variant = OfferedVariant(code, w.size);
+    const auto variant = OfferedVariant(code, w.size, OwnSizes(w));
     if (!variant) {
         res.status = 404;
         return;
@@ -299,10 +253,10 @@ bool CatalogueServer::Impl::serveConfigFile(const Request& req, Response& res) c
 
 ServerDocuments CatalogueServer::Impl::docsFor(const Request& req) const {
     if (!publicUrl.isEmpty()) {
-        return ServerDocuments(catalogue, publicUrl);
+        return ServerDocuments(source->snapshot(), publicUrl);
     }
     const auto base = BaseFromHost(req.get_header_value("Host"));
-    return ServerDocuments(catalogue,
+    return ServerDocuments(source->snapshot(),
                            base.value_or(QStringLiteral("http://127.0.0.1:%1").arg(port)));
 }
 
@@ -361,8 +315,10 @@ void CatalogueServer::Impl::routes() {
     http.Get("/", [this](const Request& req, Response& res) {
         send(res, docsFor(req).indexPage(), kHtml);
     });
-    http.Get("/api/category",
-             [this](const Request&, Response& res) { sendJson(res, categoryJson); });
+    // The category list holds no addresses: the same for every Host.
+    http.Get("/api/category", [this](const Request&, Response& res) {
+        sendJson(res, ServerDocuments(source->snapshot(), QString()).categoryList());
+    });
     http.Get("/api/wallpaper", [this](const Request& req, Response& res) {
         sendJson(res, docsFor(req).wallpaperList(req.params));
     });
@@ -379,7 +335,8 @@ void CatalogueServer::Impl::routes() {
     });
     http.Get(R"(/wallpapers/([^/]+)/([^/]+))", [this](const Request& req, Response& res) {
         const auto code = ParseSizeCode(QString::fromStdString(req.matches[1].str()));
-        const ServerWallpaper* w = catalogue.byName(QString::fromStdString(req.matches[2].str()));
+        const CatalogueSnapshot catalogue = source->snapshot();
+        const ServerWallpaper* w = catalogue->byName(QString::fromStdString(req.matches[2].str()));
         if (!code || w == nullptr) {
             res.status = 404;
             return;
@@ -388,8 +345,9 @@ void CatalogueServer::Impl::routes() {
     });
     http.Get(R"(/partner/vexa77/lp(\d{1,9})\.jpg(?:_(\d{1,5})_(\d{1,5}))?)",
              [this](const Request& req, Response& res) {
-                 const ServerWallpaper* w = catalogue.wallpaper(std::stoi(req.matches[1].str()));
-                 const auto pool = catalogue.select({ListFilter::Kind::Partner});
+                 const CatalogueSnapshot catalogue = source->snapshot();
+                 const ServerWallpaper* w = catalogue->wallpaper(std::stoi(req.matches[1].str()));
+                 const auto pool = catalogue->select({ListFilter::Kind::Partner});
                  if (w == nullptr || std::find(pool.cbegin(), pool.cend(), w) == pool.cend()) {
                      res.status = 404;
                      return;
@@ -507,7 +465,9 @@ bool CatalogueServer::start(QString* error) {
     const int threads = std::max(1, d_->opt.threads);
     const int latency = std::max(0, d_->opt.latencyMs);
     // cpp-httplib takes ownership of the queue it is given.
-    d_->http.new_task_queue = [threads, latency] { return new ConnectionPool(threads, latency); };
+    d_->http.new_task_queue = [threads, latency, activity = d_->activity] {
+        return new ConnectionPool(threads, latency, activity);
+    };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which
     // would let a second server share the port of a running one.
     d_->http.set_socket_options([this](socket_t sock) {
@@ -525,9 +485,15 @@ bool CatalogueServer::start(QString* error) {
     d_->http.set_payload_max_length(64 * 1024);
     d_->http.setBounds(
         {std::chrono::milliseconds(std::max(1, d_->opt.requestDeadlineMs)), 128 * 1024});
-    d_->port = d_->opt.port == 0
-                   ? d_->http.bind_to_any_port("127.0.0.1")
-                   : (d_->http.bind_to_port("127.0.0.1", d_->opt.port) ? d_->opt.port : -1);
+    if (d_->opt.listenFd >= 0) {
+        if (!d_->adoptSocket(&why)) {
+            return false;
+        }
+    } else {
+        d_->port = d_->opt.port == 0
+                       ? d_->http.bind_to_any_port("127.0.0.1")
+                       : (d_->http.bind_to_port("127.0.0.1", d_->opt.port) ? d_->opt.port : -1);
+    }
     if (d_->port <= 0) {
         why = QStringLiteral("cannot listen on 127.0.0.1:%1").arg(d_->opt.port);
         return false;
@@ -536,7 +502,6 @@ bool CatalogueServer::start(QString* error) {
     // (a browser's six, the thumbnail pool) would have its handshakes dropped
     // and retried a second later. Listening again only raises the backlog.
     ::listen(d_->listenSocket, SOMAXCONN);
-    d_->categoryJson = ServerDocuments(d_->catalogue, baseUrl()).categoryList();
     d_->routes();
     d_->thread = std::thread([this] {
         d_->http.listen_after_bind();
@@ -547,6 +512,9 @@ bool CatalogueServer::start(QString* error) {
     while (!d_->http.is_running() && !d_->listenReturned) {
         std::this_thread::yield();
     }
+    if (d_->opt.idleExitSeconds > 0) {
+        d_->idleWatch = std::thread([this] { d_->watchIdle(); });
+    }
     return true;
 }
 
@@ -556,7 +524,16 @@ bool CatalogueServer::prepare(QString* error) {
 }
 
 void CatalogueServer::stop() {
+    {
+        const std::lock_guard lock(d_->idleMutex);
+        d_->stopping = true;
+    }
+    d_->idleWake.notify_all();
+    if (d_->idleWatch.joinable()) {
+        d_->idleWatch.join();
+    }
     if (d_->thread.joinable()) {
+        d_->releaseSocket();
         d_->http.stop();
         d_->thread.join();
     }
@@ -568,6 +545,70 @@ void CatalogueServer::wait() {
     }
 }
 
+void CatalogueServer::Impl::watchIdle() {
+    const std::chrono::milliseconds quiet(qint64(opt.idleExitSeconds) * 1000);
+    const auto step =
+        std::clamp(quiet / 4, std::chrono::milliseconds(50), std::chrono::milliseconds(5000));
+    std::unique_lock lock(idleMutex);
+    while (!idleWake.wait_for(lock, step, [this] { return stopping; })) {
+        if (activity->idleFor(quiet)) {
+            releaseSocket();
+            http.stop();
+            return;
+        }
+    }
+}
+
+// Answers on the listening socket the server was given: the library makes
+// and binds a socket of its own, whose descriptor then takes the given one's
+// place, so its accept loop runs on the given socket.
+bool CatalogueServer::Impl::adoptSocket(QString* error) {
+    const int fd = opt.listenFd;
+    opt.listenFd = -1;
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || listening == 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0 ||
+        address.sin_family != AF_INET) {
+        ::close(fd);
+        *error = QStringLiteral("descriptor %1 is no listening IPv4 socket").arg(fd);
+        return false;
+    }
+    if (http.bind_to_any_port("127.0.0.1") <= 0 || ::dup2(fd, listenSocket) < 0) {
+        ::close(fd);
+        *error = QStringLiteral("cannot take over descriptor %1").arg(fd);
+        return false;
+    }
+    ::close(fd);
+    ::fcntl(listenSocket, F_SETFD, FD_CLOEXEC);
+    port = ntohs(address.sin_port);
+    adopted = true;
+    // The accept loop then waits for connections in short rounds, so that it
+    // sees the server stop without a shutdown of the given socket (below).
+    http.set_idle_interval(0, 100000);
+    return true;
+}
+
+// The library shuts its listening socket down when it stops, which would
+// stop a given socket from listening for its other holders too (systemd, or
+// the program that starts this server again on the next connection). A
+// socket of no use takes the given one's descriptor first: the given socket
+// stays as its other holders have it, and the connections that wait on it
+// go to the next server.
+void CatalogueServer::Impl::releaseSocket() {
+    if (!adopted) {
+        return;
+    }
+    const int spare = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (spare >= 0) {
+        ::dup2(spare, listenSocket);
+        ::close(spare);
+    }
+    adopted = false;
+}
+
 int CatalogueServer::port() const {
     return d_->port;
 }
@@ -577,7 +618,11 @@ QString CatalogueServer::baseUrl() const {
 }
 
 const ServerCatalogue& CatalogueServer::catalogue() const {
-    return d_->catalogue;
+    return *d_->first;
+}
+
+CatalogueSnapshot CatalogueServer::snapshot() const {
+    return d_->source->snapshot();
 }
 
 const PictureStore& CatalogueServer::pictures() const {

@@ -16,6 +16,8 @@
 // answers on its own threads between start() and stop(). catalogue() and
 // pictures() may be read from any thread while it runs.
 
+#include "tools/catalogue-server/cataloguesource.h"
+#include "tools/catalogue-server/localcatalogue.h"
 #include "tools/catalogue-server/picturestore.h"
 #include "tools/catalogue-server/servercatalogue.h"
 
@@ -42,8 +44,11 @@ struct ServerOptions {
     int port = 8737;     // 0 picks a free port
     QString dataDir;     // catalogue stamp, picture cache, logs
     QString picturesDir; // serve this folder's pictures instead of the demo
-    int latencyMs = 0;   // emulated round trip: once per connection, once per response
-    int count = 180;     // demo wallpapers
+    // Serve this machine's wallpapers (localcatalogue.h) instead of the demo;
+    // the demo is served when none is found.
+    std::optional<LocalFolders> local;
+    int latencyMs = 0; // emulated round trip: once per connection, once per response
+    int count = 180;   // demo wallpapers
     quint64 seed = 20261212;
     std::vector<FaultRule> faults;
     int slowMs = 3000;
@@ -59,6 +64,12 @@ struct ServerOptions {
     // Each log file is renamed to "<name>.1" (replacing the one before) when
     // the next line would take it past this size.
     qint64 logMaxBytes = 1024 * 1024;
+    // A listening socket to answer on instead of binding `port`: one that
+    // systemd passed (socket activation), or the program that started this
+    // server. -1 for none. The server owns it from start() on.
+    int listenFd = -1;
+    // Stop after this long without any open connection; 0: never.
+    int idleExitSeconds = 0;
 };
 
 // Reads "drop:/api", "500:/wallpapers/", "slow:/" into a rule.
@@ -81,13 +92,16 @@ public:
     [[nodiscard]] bool start(QString* error = nullptr);
     // Stops answering and joins the server's threads. Idempotent.
     void stop();
-    // Blocks until the server stops.
+    // Blocks until the server stops (by stop(), or after its idle time).
     void wait();
 
     [[nodiscard]] int port() const;
     // "http://127.0.0.1:<port>".
     [[nodiscard]] QString baseUrl() const;
+    // The catalogue made at start.
     [[nodiscard]] const ServerCatalogue& catalogue() const;
+    // The catalogue as it is now (a local catalogue follows its folders).
+    [[nodiscard]] CatalogueSnapshot snapshot() const;
     [[nodiscard]] const PictureStore& pictures() const;
     [[nodiscard]] PictureStore& pictures();
     [[nodiscard]] const ServerOptions& options() const;

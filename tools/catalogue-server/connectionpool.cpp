@@ -5,8 +5,26 @@
 
 namespace zarvelo::server {
 
-ConnectionPool::ConnectionPool(int maxThreads, int delayMs)
-    : maxThreads_(std::max(1, maxThreads)), delayMs_(std::max(0, delayMs)) {}
+void ConnectionActivity::opened() {
+    const std::lock_guard lock(mutex_);
+    ++open_;
+}
+
+void ConnectionActivity::closed() {
+    const std::lock_guard lock(mutex_);
+    --open_;
+    lastClosed_ = std::chrono::steady_clock::now();
+}
+
+bool ConnectionActivity::idleFor(std::chrono::milliseconds quiet) const {
+    const std::lock_guard lock(mutex_);
+    return open_ == 0 && std::chrono::steady_clock::now() - lastClosed_ >= quiet;
+}
+
+ConnectionPool::ConnectionPool(int maxThreads, int delayMs,
+                               std::shared_ptr<ConnectionActivity> activity)
+    : maxThreads_(std::max(1, maxThreads)), delayMs_(std::max(0, delayMs)),
+      activity_(std::move(activity)) {}
 
 ConnectionPool::~ConnectionPool() {
     shutdown();
@@ -17,6 +35,13 @@ void ConnectionPool::enqueue(std::function<void()> fn) {
         const std::lock_guard lock(mutex_);
         if (shutdown_) {
             return;
+        }
+        if (activity_) {
+            activity_->opened();
+            fn = [job = std::move(fn), activity = activity_] {
+                job();
+                activity->closed();
+            };
         }
         jobs_.push_back(std::move(fn));
         // Each waiting job needs an idle thread; make one while the bound allows.

@@ -9,24 +9,44 @@
 // new requests, as they did with a small fixed pool.
 //
 // Each job first waits `delayMs`: the emulated round trip of a new connection.
+// An optional ConnectionActivity counts the connections queued or served and
+// the time the last one ended (for a server that ends when idle).
 //
 // Thread contract: enqueue() from any thread; shutdown() once, from the
 // thread that owns the pool, after which enqueue() drops its job.
 
 #include <httplib.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace zarvelo::server {
 
+// Whether connections are open, and since when there has been none.
+// Thread contract: any thread.
+class ConnectionActivity {
+public:
+    void opened();
+    void closed();
+    // True when no connection has been open for at least `quiet`.
+    [[nodiscard]] bool idleFor(std::chrono::milliseconds quiet) const;
+
+private:
+    mutable std::mutex mutex_;
+    int open_ = 0;
+    std::chrono::steady_clock::time_point lastClosed_ = std::chrono::steady_clock::now();
+};
+
 class ConnectionPool final : public httplib::TaskQueue {
 public:
-    ConnectionPool(int maxThreads, int delayMs);
+    ConnectionPool(int maxThreads, int delayMs,
+                   std::shared_ptr<ConnectionActivity> activity = nullptr);
     ~ConnectionPool() override;
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -43,6 +63,7 @@ private:
 
     const int maxThreads_;
     const int delayMs_;
+    const std::shared_ptr<ConnectionActivity> activity_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;

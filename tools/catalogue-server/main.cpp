@@ -14,6 +14,9 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +68,23 @@ int ExportTo(zarvelo::server::CatalogueServer& server, const QString& dir, const
     std::printf("catalogue-server: exported %d documents and %d pictures to %s\n",
                 result->documents, result->pictures, qPrintable(QDir(dir).absolutePath()));
     return 0;
+}
+
+// The first socket systemd passed to this process (LISTEN_PID and
+// LISTEN_FDS); the variables are removed so that no child takes them.
+std::optional<int> SystemdSocket() {
+    constexpr int kFirstPassedFd = 3;
+    bool pidOk = false;
+    bool countOk = false;
+    const qint64 pid = qEnvironmentVariable("LISTEN_PID").toLongLong(&pidOk);
+    const int count = qEnvironmentVariable("LISTEN_FDS").toInt(&countOk);
+    qunsetenv("LISTEN_PID");
+    qunsetenv("LISTEN_FDS");
+    qunsetenv("LISTEN_FDNAMES");
+    if (!pidOk || !countOk || pid != qint64(::getpid()) || count < 1) {
+        return std::nullopt;
+    }
+    return kFirstPassedFd;
 }
 
 } // namespace
@@ -149,8 +169,27 @@ int main(int argc, char** argv) {
     const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
                                     QStringLiteral("export: private key (PEM)."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption local(
+        QStringLiteral("local"),
+        QStringLiteral("Serve the wallpapers of this machine and of the user's wallpaper folders "
+                       "(the demo when none is found)."));
+    const QCommandLineOption folder(
+        QStringLiteral("folder"),
+        QStringLiteral("With --local: one more folder of wallpapers, a category of its own. "
+                       "Repeatable."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption listenFd(
+        QStringLiteral("listen-fd"),
+        QStringLiteral("Answer on this inherited listening socket instead of binding the port "
+                       "(systemd's LISTEN_FDS is taken without this option)."),
+        QStringLiteral("FD"));
+    const QCommandLineOption idleExit(
+        QStringLiteral("idle-exit"),
+        QStringLiteral("End after this many seconds without a connection (default 0: never)."),
+        QStringLiteral("SECONDS"), QStringLiteral("0"));
     parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
-                       publicUrl, deadline, logKb, upstream, listen, serverName, tlsCert, tlsKey});
+                       publicUrl, deadline, logKb, upstream, listen, serverName, tlsCert, tlsKey,
+                       local, folder, listenFd, idleExit});
     parser.addPositionalArgument(
         QStringLiteral("export"),
         QStringLiteral("\"export DIR --public-url URL\": write the catalogue as a static tree with "
@@ -181,6 +220,12 @@ int main(int argc, char** argv) {
     options.threads = number(threads, 1, 4096);
     options.requestDeadlineMs = number(deadline, 100, 600000);
     options.logMaxBytes = qint64(number(logKb, 1, 1024 * 1024)) * 1024;
+    options.idleExitSeconds = number(idleExit, 0, 7 * 24 * 3600);
+    if (parser.isSet(listenFd)) {
+        options.listenFd = number(listenFd, 3, 65535);
+    } else if (const auto fd = SystemdSocket()) {
+        options.listenFd = *fd;
+    }
     bool seedOk = false;
     options.seed = parser.value(seed).toULongLong(&seedOk);
     if (!ok || !seedOk) {
@@ -200,6 +245,11 @@ int main(int argc, char** argv) {
     options.picturesDir = parser.value(pictures);
     options.configDir = parser.value(config);
     options.publicUrl = parser.value(publicUrl);
+    if (parser.isSet(local)) {
+        zarvelo::server::LocalFolders folders = zarvelo::server::LocalFolders::FromEnvironment();
+        folders.extraFolders = parser.values(folder);
+        options.local = folders;
+    }
 
     zarvelo::server::CatalogueServer server(options);
     QString error;

@@ -1,6 +1,7 @@
 #include "tools/catalogue-server/picturestore.h"
 
 #include "platform/savefile.h"
+#include "tools/catalogue-server/machinepicture.h"
 #include "tools/catalogue-server/wallpaperart.h"
 
 #include <QDir>
@@ -21,11 +22,10 @@ QString PictureStore::path(const ServerWallpaper& picture, const SizeCode& code)
 
 std::optional<QString> PictureStore::file(const ServerWallpaper& picture, const SizeCode& code,
                                           const VariantSize& variant) {
+    if (!picture.sourceFile.isEmpty()) {
+        return machineFile(picture, code, variant);
+    }
     if (code.origin) {
-        if (!picture.sourceFile.isEmpty()) {
-            return QFileInfo::exists(picture.sourceFile) ? std::optional(picture.sourceFile)
-                                                         : std::nullopt;
-        }
         const QString target = path(picture, code);
         return produce(target, [&] {
             const QImage painted =
@@ -40,6 +40,32 @@ std::optional<QString> PictureStore::file(const ServerWallpaper& picture, const 
             return false;
         }
         return SaveJpeg(MakeVariant(source, variant), target, code.quality);
+    });
+}
+
+std::optional<QString> PictureStore::machineFile(const ServerWallpaper& picture,
+                                                 const SizeCode& code, const VariantSize& variant) {
+    // A package's picture of the asked size, else its largest.
+    QString source =
+        picture.sizedFiles.empty() ? picture.sourceFile : picture.sizedFiles.front().second;
+    for (const auto& [size, file] : picture.sizedFiles) {
+        if (size == variant.size) {
+            source = file;
+        }
+    }
+    if (!QFileInfo::exists(source)) {
+        return std::nullopt;
+    }
+    // Bitmaps of the kinds every viewer reads are their own originals; others
+    // (vector pictures, WebP) are served as JPEG made from them.
+    if (code.origin && ServedAsItIs(source)) {
+        return source;
+    }
+    const QString target = path(picture, code);
+    return produce(target, [&] {
+        const QImage image =
+            ReadMachinePicture(source, variant.size, variant.fit == VariantFit::Fill);
+        return SaveJpeg(image, target, code.origin ? kOriginalQuality : code.quality);
     });
 }
 

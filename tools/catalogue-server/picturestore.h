@@ -31,7 +31,8 @@ public:
 
     // The file of the picture in the variant `code` asks for (the size the
     // caller got from OfferedVariant), made when missing; nullopt when it
-    // cannot be made. A picture of the user's own is its own original.
+    // cannot be made. A JPEG, PNG, GIF or BMP file on this machine is its own
+    // original.
     [[nodiscard]] std::optional<QString> file(const ServerWallpaper& picture, const SizeCode& code,
                                               const VariantSize& variant);
     // Where that variant is kept (whether or not it exists yet).
@@ -44,6 +45,10 @@ public:
 
 private:
     std::optional<QString> produce(const QString& path, const std::function<bool()>& make);
+    // A picture of a file on this machine: served as it is, or made from it
+    // (a vector picture rendered at the variant's size).
+    std::optional<QString> machineFile(const ServerWallpaper& picture, const SizeCode& code,
+                                       const VariantSize& variant);
     // The original's pixels, read at a size enough for the variant.
     [[nodiscard]] QImage original(const ServerWallpaper& picture, const VariantSize& variant);
 

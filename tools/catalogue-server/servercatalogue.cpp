@@ -120,7 +120,7 @@ std::vector<const ServerWallpaper*> ServerCatalogue::select(const ListFilter& f)
                    });
             break;
         case Kind::Colour:
-            take = (ColourValue(w.colour) & f.colourMask) != 0;
+            take = w.colour >= 0 && (ColourValue(w.colour) & f.colourMask) != 0;
             break;
         case Kind::Partner:
             take = !avatar && w.rtag.isEmpty();
@@ -151,6 +151,7 @@ void ServerCatalogue::finish() {
                                  w.rtag,
                                  cat != nullptr ? cat->name : QString(),
                                  ColourName(w.colour),
+                                 w.author,
                                  w.keywords}
                          .join(QLatin1Char(' '))
                          .toLower();
@@ -239,6 +240,17 @@ ServerCatalogue ServerCatalogue::Demo(quint64 seed, int count, const QDateTime& 
         cover.keywords = QString::fromLatin1(kDemoCategories[std::size_t(c.id - 1)].english);
         cat.wallpapers_.push_back(std::move(cover));
     }
+    cat.finish();
+    return cat;
+}
+
+ServerCatalogue ServerCatalogue::Assemble(std::vector<ServerCategory> categories,
+                                          std::vector<ServerWallpaper> wallpapers,
+                                          const QDateTime& modified) {
+    ServerCatalogue cat;
+    cat.categories_ = std::move(categories);
+    cat.wallpapers_ = std::move(wallpapers);
+    cat.modified_ = modified;
     cat.finish();
     return cat;
 }

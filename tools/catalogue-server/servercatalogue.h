@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zarvelo::server {
@@ -43,16 +44,30 @@ struct ServerWallpaper {
     QString album; // the album it belongs to, empty for none
     QString rtag;  // non-empty on an album's cover record: the album's name
     std::vector<ServerLink> links;
-    int colour = 0;   // colour class 0 … 11
+    int colour = 0;   // colour class 0 … 11; -1 while not known
     QString keywords; // lower-case text searched by keyword queries
     bool recommended = false;
     // Where the picture comes from: painted (style and seed) or a file.
     ArtStyle style = ArtStyle::Landscape;
     quint64 artSeed = 0;
     int artColour = 0;  // the colour class the painting is made around
-    QString sourceFile; // absolute path when the picture is a file of the user's
+    QString sourceFile; // absolute path when the picture is a file on this machine
+    // A wallpaper package's own pictures, one per size, largest first: these
+    // are the sizes it offers. Empty when sourceFile is its only picture.
+    std::vector<std::pair<QSize, QString>> sizedFiles;
+    QString author;     // searched by keyword queries
     QDateTime modified; // the picture's time (Last-Modified)
 };
+
+// The sizes of a wallpaper package's own pictures, largest first (empty for
+// a single picture).
+[[nodiscard]] inline QList<QSize> OwnSizes(const ServerWallpaper& w) {
+    QList<QSize> sizes;
+    for (const auto& [size, file] : w.sizedFiles) {
+        sizes << size;
+    }
+    return sizes;
+}
 
 // What one wallpaper list holds.
 struct ListFilter {
@@ -91,6 +106,11 @@ public:
     // it), its own sub-folders the sub-tags. nullopt when no picture is found.
     // The documents' time is the time of the call.
     [[nodiscard]] static std::optional<ServerCatalogue> FromFolder(const QString& folder);
+    // A catalogue of records made elsewhere (ids and names unique); adds the
+    // search keywords (titles, tags, authors, category and colour names).
+    [[nodiscard]] static ServerCatalogue Assemble(std::vector<ServerCategory> categories,
+                                                  std::vector<ServerWallpaper> wallpapers,
+                                                  const QDateTime& modified);
 
 private:
     void finish(); // keywords, indexes

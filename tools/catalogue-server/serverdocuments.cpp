@@ -180,6 +180,9 @@ std::string ApiErrorDocument(int number, const QString& message) {
 ServerDocuments::ServerDocuments(const ServerCatalogue& catalogue, QString base)
     : catalogue_(catalogue), base_(std::move(base)) {}
 
+ServerDocuments::ServerDocuments(std::shared_ptr<const ServerCatalogue> snapshot, QString base)
+    : snapshot_(std::move(snapshot)), catalogue_(*snapshot_), base_(std::move(base)) {}
+
 QString ServerDocuments::pictureUrl(const QString& code, const ServerWallpaper& w) const {
     return base_ + QStringLiteral("/wallpapers/") + code + QLatin1Char('/') + w.name;
 }
@@ -256,7 +259,7 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
         const ServerWallpaper& w = *pool[std::size_t(pick.next() % pool.size())];
         const ServerCategory* cat = catalogue_.category(w.categoryId);
         json sizes = json::array();
-        for (const QString& s : OfferedResolutions(w.size)) {
+        for (const QString& s : OfferedResolutions(w.size, OwnSizes(w))) {
             sizes.push_back(U8(s));
         }
         return Dump(json{{"errno", 0},

@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ class ServerDocuments {
 public:
     // base: "http://host:port", the prefix of every address in the documents.
     ServerDocuments(const ServerCatalogue& catalogue, QString base);
+    // Documents of a snapshot, which they keep alive.
+    ServerDocuments(std::shared_ptr<const ServerCatalogue> snapshot, QString base);
 
     [[nodiscard]] std::string categoryList() const;
     // "/api/wallpaper": one of recommend, cid (+ tag), keywords, color, layila
@@ -83,6 +86,7 @@ private:
     QByteArray htmlPage(const QString& title, const QString& body) const;
     QString thumbGrid(const std::vector<const ServerWallpaper*>& list, bool partnerLinks) const;
 
+    std::shared_ptr<const ServerCatalogue> snapshot_; // may be null
     const ServerCatalogue& catalogue_;
     QString base_;
 };

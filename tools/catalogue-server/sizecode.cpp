@@ -86,9 +86,15 @@ QString SizeCodeText(const SizeCode& code) {
            part(code.quality);
 }
 
-QStringList OfferedResolutions(QSize original) {
+QStringList OfferedResolutions(QSize original, const QList<QSize>& own) {
     QStringList list;
     if (original.isEmpty()) {
+        return list;
+    }
+    if (!own.isEmpty()) {
+        for (const QSize s : own) {
+            list << SizeText(s.width(), s.height());
+        }
         return list;
     }
     list << SizeText(original.width(), original.height());
@@ -100,7 +106,8 @@ QStringList OfferedResolutions(QSize original) {
     return list;
 }
 
-std::optional<VariantSize> OfferedVariant(const SizeCode& code, QSize original) {
+std::optional<VariantSize> OfferedVariant(const SizeCode& code, QSize original,
+                                          const QList<QSize>& own) {
     if (original.isEmpty()) {
         return std::nullopt;
     }
@@ -118,7 +125,7 @@ std::optional<VariantSize> OfferedVariant(const SizeCode& code, QSize original) 
     if (code.width == 0 && code.height == 0) {
         return VariantSize{original, VariantFit::Original};
     }
-    const QStringList offered = OfferedResolutions(original);
+    const QStringList offered = OfferedResolutions(original, own);
     if (code.width > 0 && code.height > 0) {
         if (!offered.contains(SizeText(code.width, code.height))) {
             return std::nullopt;

@@ -7,6 +7,7 @@
 // ("205_115_100", "1920_1080_85", "1280__85", "__85"), or "origin".
 
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -42,15 +43,18 @@ struct VariantSize {
 };
 
 // The sizes a wallpaper of this original size offers, as "W_H" texts: its own
-// size first, then each standard desktop size that fits inside it.
-[[nodiscard]] QStringList OfferedResolutions(QSize original);
+// size first, then each standard desktop size that fits inside it. A
+// wallpaper that comes in sizes of its own (`own`, largest first) offers
+// exactly those.
+[[nodiscard]] QStringList OfferedResolutions(QSize original, const QList<QSize>& own = {});
 
 // The pixel size of the variant a code asks of a picture, or nullopt when the
 // picture does not offer it: the fixed thumbnail boxes are offered by every
 // picture; a wallpaper size only when it is one of OfferedResolutions (or, with
 // one side left empty, when that side is one of theirs); quality 85 for sizes,
 // "__85" for the whole picture.
-[[nodiscard]] std::optional<VariantSize> OfferedVariant(const SizeCode& code, QSize original);
+[[nodiscard]] std::optional<VariantSize> OfferedVariant(const SizeCode& code, QSize original,
+                                                        const QList<QSize>& own = {});
 
 // The variant's pixels from the original, with smooth scaling.
 [[nodiscard]] QImage MakeVariant(const QImage& original, const VariantSize& variant);

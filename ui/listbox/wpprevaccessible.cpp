@@ -173,6 +173,9 @@ QString CellAccessibleName(const TWPInfo& cell) {
     if (!unit->rtag.isEmpty()) {
         return unit->rtag;
     }
+    if (!unit->title.isEmpty()) {
+        return unit->title;
+    }
     if (!unit->tag.isEmpty()) {
         return unit->tag;
     }

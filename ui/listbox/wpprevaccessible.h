@@ -46,7 +46,8 @@ private:
 
 // The loaded cells in order (page by page, cell by cell).
 [[nodiscard]] std::vector<TWPInfo*> LoadedCells(const TWP_PrevListBox& box);
-// The accessible name of a cell's record.
+// The accessible name of a cell's record: the album's name, else the wallpaper's title,
+// else its sub-tag, else "壁纸 <id>".
 [[nodiscard]] QString CellAccessibleName(const TWPInfo& cell);
 
 void InstallListBoxAccessibility();
