@@ -427,7 +427,8 @@ TEST(Addresses, ColourTableHasTwelveEntries) {
     EXPECT_EQ(ColorValues[0], u"1");
     EXPECT_EQ(ColorValues[11], u"2048");
     EXPECT_EQ(ColorHexes[7], u"#005FFF");
-    EXPECT_EQ(ColorNames[5], u"紫红");
+    EXPECT_EQ(ColorName(5), QStringLiteral("紫红"));
+    EXPECT_TRUE(ColorName(12).isEmpty());
 }
 
 TEST(Addresses, UrlTail) {
