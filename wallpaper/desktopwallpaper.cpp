@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <atomic>
@@ -119,14 +118,6 @@ std::optional<PreparedWallpaper> PrepareWallpaperCopy(const QString& source) {
 }
 
 namespace {
-// A copy of a screen after the first, in the picture cache.
-bool IsScreenCopyName(const QString& path) {
-    static const QRegularExpression name(QStringLiteral("^wallpaper-m\\d+(-1)?\\.bmp$"));
-    const QFileInfo info(path);
-    return info.absolutePath() + QLatin1Char('/') == PicCacheDir() &&
-           name.match(info.fileName()).hasMatch();
-}
-
 // The name of screen index's own copy (index ≥ 1; the first screen takes the
 // desktop copy's name): alternates like the desktop copy so that the desktop
 // sees a new path at every apply.
