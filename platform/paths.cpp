@@ -151,11 +151,4 @@ bool IsDesktopCopyName(const QString& path) {
     return copyName.match(info.fileName()).hasMatch();
 }
 
-bool IsScreenCopyName(const QString& path) {
-    const QFileInfo info(path);
-    static const QRegularExpression name(QStringLiteral("^wallpaper-m\\d+(-1)?\\.bmp$"));
-    return info.absolutePath() + QLatin1Char('/') == PicCacheDir() &&
-           name.match(info.fileName()).hasMatch();
-}
-
 } // namespace zarvelo

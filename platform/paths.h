@@ -47,9 +47,6 @@ void SetWallpaperFile(const QString& path);
 // True when path is one of the names of the program's own desktop copy in
 // PicCacheDir: "wallpaper" or "wallpaper-1", with or without an extension.
 [[nodiscard]] bool IsDesktopCopyName(const QString& path);
-// True for the own copy of a screen after the first: "wallpaper-m<N>.bmp" or
-// "wallpaper-m<N>-1.bmp" in PicCacheDir.
-[[nodiscard]] bool IsScreenCopyName(const QString& path);
 
 // A folder path with exactly one trailing '/'.
 [[nodiscard]] QString WithTrailingSlash(const QString& folder);

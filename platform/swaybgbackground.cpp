@@ -4,6 +4,7 @@
 #include "platform/debuglog.h"
 #include "platform/paths.h"
 #include "platform/runtimedir.h"
+#include "platform/screencopyname.h"
 
 #include <QFile>
 #include <QJsonDocument>

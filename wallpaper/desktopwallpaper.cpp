@@ -4,6 +4,7 @@
 #include "imaging/pictype.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
+#include "platform/screencopyname.h"
 #include "wallpaper/screenlayout.h"
 
 #include <QDir>
