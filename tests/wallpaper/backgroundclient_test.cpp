@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -346,9 +345,8 @@ TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
 // stays on the compositor; a path that is no screen copy is refused.
 TEST_F(TwoOutputSwaybgTest, EachOutputGetsItsOwnPicture) {
     const QString second = PicCacheDir() + "wallpaper-m1.bmp";
-    QImage image(64, 32, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(second, "BMP"));
+    // The loader goes by the content, not the name.
+    ASSERT_TRUE(test::WriteFile(second, "P3 1 1 255 0 0 200\n"));
     SwaybgBackground backend;
     EXPECT_EQ(backend.Layout(), MonitorLayout::PerMonitor);
     EXPECT_FALSE(backend.SetMonitorPictures(
