@@ -31,14 +31,16 @@ bool AlreadyShown(const QString& key) {
     return IsOwnWallpaperShown() && ReadIniValue(ConfigFile(), kMain, kCurWP, "") == key;
 }
 
-// The worker of one call. Asking and telling the desktop runs here; the GUI
-// thread only records the result (CurWP) and announces it.
-// True when the screens take more than the one desktop copy.
+// True when the screens take more than the one desktop copy: each screen's
+// copy (or the spanned picture) is then made while the desktop lock is held.
 bool ApplyPerScreen(const std::vector<ScreenArea>& screens) {
     return screens.size() > 1 &&
            DesktopBackgroundService().Layout() != platform::MonitorLayout::OnePicture;
 }
 
+// The worker of one call. Asking and telling the desktop runs here; the GUI
+// thread only records the result (CurWP) and announces it. screens were read
+// on the GUI thread when the call was made.
 void ChangeOnWorker(const TWP_UnitPtr& record, const std::vector<ScreenArea>& screens) {
     const QString key = WallpaperKey(*record);
     QString dlFile;
