@@ -46,11 +46,14 @@ RunFigures LoadFirstPage(bool sequential) {
     auto list = std::make_shared<TWP_List>();
     TWP_PrevListBox box(nullptr, sequential ? 1 : TThumbLoader::kDefaultWorkers);
     if (sequential) {
-        box.Loader().SetFetch([](TWP_Unit& unit, TWPFileKind kind) -> std::optional<QImage> {
-            HttpKeepConnections(false);
-            QString path;
-            return GetWPFile(unit, path, kind) ? DecodeThumbnail(path) : std::nullopt;
-        });
+        box.Loader().SetFetch(
+            [](TWP_Unit& unit, TWPFileKind kind, QSize cell) -> std::optional<QImage> {
+                HttpKeepConnections(false);
+                QString path;
+                return GetWPFile(unit, path, kind)
+                           ? DecodeThumbnail(path, cell, ThumbnailBound(unit, kind, cell))
+                           : std::nullopt;
+            });
     }
     box.SetWPList(list);
     box.resize(880, 506);

@@ -7,7 +7,8 @@
 //   mainwindow_bench [--latency MS] [runs]
 //   mainwindow_bench --screenshots FOLDER   (the recommended list, a tag menu
 //                                            open, the colour pop-up, the
-//                                            local page)
+//                                            local page, a notice, a server
+//                                            that cannot be reached)
 
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
@@ -89,6 +90,31 @@ void Settle(int ms) {
     loop.exec();
 }
 
+// A notice over the catalogue page, then a window whose server cannot be
+// reached (a port where nothing answers).
+bool OutcomeScreenshots(TFrm_ZIR_List& window, const QString& folder) {
+    window.DDBtn_Tab_WP->PerformClick();
+    window.Notify(QStringLiteral("壁纸已保存到 ") + QDir::homePath() +
+                      QStringLiteral("/图片/Zarvelo/4711.jpg"),
+                  true);
+    Settle(100);
+    bool ok = window.grab().save(folder + QStringLiteral("/mainwindow-notice.png"));
+    platform::IniFile config(ConfigFile());
+    for (const char* key : {"Catalogue", "Config", "Stats"}) {
+        ok = config.writeString(QStringLiteral("Servers"), QLatin1String(key),
+                                QStringLiteral("http://127.0.0.1:1")) &&
+             ok;
+    }
+    TFrm_ZIR_List down;
+    down.move(0, 0);
+    down.show();
+    QEventLoop shown;
+    QObject::connect(&down, &TFrm_ZIR_List::listShown, &shown, &QEventLoop::quit);
+    shown.exec();
+    Settle(1200);
+    return down.grab().save(folder + QStringLiteral("/mainwindow-unreachable.png")) && ok;
+}
+
 int Screenshots(const QString& folder) {
     QDir().mkpath(folder);
     TFrm_ZIR_Colors colors;
@@ -130,6 +156,7 @@ int Screenshots(const QString& folder) {
     local.exec();
     Settle(1500);
     ok = window.grab().save(folder + QStringLiteral("/mainwindow-local.png")) && ok;
+    ok = OutcomeScreenshots(window, folder) && ok;
     std::printf("%s %s\n", ok ? "saved into" : "could not save into", qPrintable(folder));
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -170,8 +171,10 @@ std::optional<QList<TWP_Link>> LinksFromJson(const json& value, QString* problem
         return std::nullopt;
     }
     QList<TWP_Link> links;
-    links.reserve(static_cast<qsizetype>(value.size()));
-    for (const auto& element : value) {
+    const std::size_t kept = std::min(value.size(), std::size_t(kMaxRelatedLinks));
+    links.reserve(static_cast<qsizetype>(kept));
+    for (std::size_t i = 0; i < kept; ++i) {
+        const json& element = value[i];
         if (!element.is_object()) {
             SetProblem(problem, QStringLiteral("a related link is not an object"));
             return std::nullopt;

@@ -103,7 +103,8 @@ struct CategoryResponse {
 
 // Related links. LinksToJsonText writes the ASCII-only text of rdata2Str;
 // ParseLinks reads a JSON array of link objects (nullopt for anything else,
-// or when an element lacks "title", "url" or "type" as strings).
+// or when an element lacks "title", "url" or "type" as strings); only the
+// first kMaxRelatedLinks elements are read and kept, the rest are ignored.
 [[nodiscard]] QString LinksToJsonText(const QList<TWP_Link>& links);
 [[nodiscard]] std::optional<QList<TWP_Link>> ParseLinks(const QString& text,
                                                         QString* problem = nullptr);

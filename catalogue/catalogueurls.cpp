@@ -3,6 +3,9 @@
 #include "catalogue/wpunit.h"
 #include "settings/servers.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <mutex>
 
 namespace zarvelo {
@@ -68,7 +71,14 @@ QString OEMUrlRecommend() {
 
 QString GetUrlTail(const TWP_Unit& record) {
     const qsizetype pos = record.url.indexOf(UrlTailMark);
-    return pos < 0 ? QString() : record.url.mid(pos + UrlTailMark.size());
+    if (pos >= 0) {
+        return record.url.mid(pos + UrlTailMark.size());
+    }
+    // An album's cover record carries a cover-sized address
+    // (".../wallpapers/422_242_100/<name>"): the name follows its size code.
+    static const QRegularExpression kSized(QStringLiteral("/wallpapers/\\d*_\\d*_\\d+/"));
+    const QRegularExpressionMatch m = kSized.match(record.url);
+    return m.hasMatch() ? record.url.mid(m.capturedEnd()) : QString();
 }
 
 QString GetSizedUrl(const TWP_Unit& record, int width, int height) {
@@ -83,6 +93,13 @@ QString GetSizedUrl(const TWP_Unit& record, int width, int height) {
     }
     code += QLatin1String("_85");
     return CatalogueUrl(UrlSized, {code, GetUrlTail(record)});
+}
+
+QString ColorName(int index) {
+    if (index < 0 || index >= ColorCount) {
+        return {};
+    }
+    return QCoreApplication::translate("Colour", ColorNames[static_cast<std::size_t>(index)]);
 }
 
 } // namespace zarvelo

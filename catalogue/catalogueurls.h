@@ -50,8 +50,16 @@ inline constexpr std::array<QStringView, ColorCount> ColorValues = {
 inline constexpr std::array<QStringView, ColorCount> ColorHexes = {
     u"#E11C12", u"#FF6C00", u"#FFC000", u"#56A913", u"#8A1DD2", u"#D93DBC",
     u"#00B7C9", u"#005FFF", u"#74340C", u"#FFFFFF", u"#000000", u"#808080"};
-inline constexpr std::array<QStringView, ColorCount> ColorNames = {
-    u"红", u"橙", u"黄", u"绿", u"紫", u"紫红", u"青", u"蓝", u"褐", u"白", u"黑", u"灰"};
+// The names as written (translated by ColorName).
+inline constexpr std::array<const char*, ColorCount> ColorNames = {
+    QT_TRANSLATE_NOOP("Colour", "红"),   QT_TRANSLATE_NOOP("Colour", "橙"),
+    QT_TRANSLATE_NOOP("Colour", "黄"),   QT_TRANSLATE_NOOP("Colour", "绿"),
+    QT_TRANSLATE_NOOP("Colour", "紫"),   QT_TRANSLATE_NOOP("Colour", "紫红"),
+    QT_TRANSLATE_NOOP("Colour", "青"),   QT_TRANSLATE_NOOP("Colour", "蓝"),
+    QT_TRANSLATE_NOOP("Colour", "褐"),   QT_TRANSLATE_NOOP("Colour", "白"),
+    QT_TRANSLATE_NOOP("Colour", "黑"),   QT_TRANSLATE_NOOP("Colour", "灰")};
+// The name of colour `index` in the user's language; empty out of range.
+[[nodiscard]] QString ColorName(int index);
 
 using UrlArg = std::variant<qint64, QString>;
 
@@ -70,8 +78,9 @@ using UrlArg = std::variant<qint64, QString>;
 void SetOEMUrlRecommend(const QString& url);
 [[nodiscard]] QString OEMUrlRecommend();
 
-// The part of the record's url after the first UrlTailMark; empty when the
-// mark is missing.
+// The part of the record's url after the first UrlTailMark, else after the
+// first "/wallpapers/<size code>/" (an album cover's address); empty when the
+// url has neither.
 [[nodiscard]] QString GetUrlTail(const TWP_Unit& record);
 // The address of the record's picture at the given size (0 = left open).
 [[nodiscard]] QString GetSizedUrl(const TWP_Unit& record, int width, int height);

@@ -66,6 +66,11 @@ qint32 TWP_List::Errno() const {
     return Ferrno;
 }
 
+bool TWP_List::Unreached() const {
+    std::shared_lock guard(FLock);
+    return FUnreached;
+}
+
 QString TWP_List::errmsg() const {
     std::shared_lock guard(FLock);
     return Ferrmsg;
@@ -283,6 +288,10 @@ void TWP_List::AddUrlRecords(const QString& fUrl, int fStartID) {
     const auto body = FetchCatalogueDocument(fUrl);
     if (!body || body->isEmpty()) {
         Log(QStringLiteral("no response for ") + fUrl);
+        std::unique_lock guard(FLock);
+        if (generation == FGeneration) {
+            FUnreached = true;
+        }
         return;
     }
     QString problem;
@@ -309,6 +318,7 @@ void TWP_List::AddUrlRecords(const QString& fUrl, int fStartID) {
 }
 
 void TWP_List::ApplyResponse(const WallpaperResponse& r, const QString& fUrl, int fStartID) {
+    FUnreached = false;
     Ferrno = r.errnum;
     if (r.errmsg) {
         Ferrmsg = *r.errmsg;
@@ -379,6 +389,7 @@ void TWP_List::AddFileRecords(const QString& AFileName) {
     }
     Ferrno = 0;
     Ferrmsg.clear();
+    FUnreached = false;
     for (auto& rec : records) {
         const bool present =
             std::any_of(FItemList.begin(), FItemList.end(), [&rec](const TWP_UnitPtr& p) {

@@ -56,6 +56,10 @@ public:
     // errno of the last server response (named Errno: errno is a C macro).
     [[nodiscard]] qint32 Errno() const;
     [[nodiscard]] QString errmsg() const;
+    // The server gave no answer to the last request of the list (no
+    // connection, a time-out, an error status or an empty body); false again
+    // after the next answer or local read.
+    [[nodiscard]] bool Unreached() const;
     [[nodiscard]] qint32 total() const;
     [[nodiscard]] int Count() const;
     // The record at that position, nullptr outside 0 ... Count-1.
@@ -108,6 +112,7 @@ private:
 
     qint32 Ferrno = 0;
     QString Ferrmsg;
+    bool FUnreached = false;
     qint32 Ftotal = 0;
     std::vector<TWP_UnitPtr> FItemList;
     bool FIsLocal = false;

@@ -21,6 +21,11 @@ namespace zarvelo {
 
 class TWP_List;
 
+// The most related links a record keeps: the information pop-up shows one
+// label per link beside the viewer picture, and eight fill its column (the
+// first ones a server sends are kept, the rest dropped when they are read).
+inline constexpr int kMaxRelatedLinks = 8;
+
 struct TWP_Link {
     QString title;
     QString url;
@@ -82,7 +87,7 @@ public:
     qint32 Width = 0;
     qint32 Height = 0;
     QString tag;
-    QList<TWP_Link> rdata;
+    QList<TWP_Link> rdata; // at most kMaxRelatedLinks when read from a server or file
     QString rtag;
     QString source;
     QString Img_205_115;

@@ -1,8 +1,8 @@
 // The sized-address helpers under outside `resolutions` texts: every size
-// read is one the text lists, grouped under its own scale; the size chosen
-// for a screen is one of them; dropping a size token leaves every other
-// entry; the filled-in list for a picture holds its own size and only sizes
-// that fit inside it.
+// read is positive and read once; the order of choice for a screen holds each
+// of them once and starts with the smallest covering size of its aspect; dropping a size token
+// leaves every other entry; the filled-in list for a picture holds its own size and only sizes that
+// fit inside it.
 //
 // Input: two bytes of screen width, two of height, a size token (up to
 // 0x01), then the text.
@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -32,34 +33,30 @@ std::optional<QStringList> JsonStringArray(const QString& text) {
     return out;
 }
 
-void CheckParse(const QString& text, QSize screen) {
-    const std::vector<TResolutions> groups = ParseResolutions(text);
-    size_t items = 0;
-    for (const TResolutions& g : groups) {
-        FUZZ_CHECK(!g.Items.empty());
-        for (const TResolution& r : g.Items) {
-            FUZZ_CHECK(r.Y > 0);
-            FUZZ_CHECK(RoundScale(r.X, r.Y) == g.Scale);
-            ++items;
+void CheckOrder(const QString& text, QSize screen) {
+    const std::vector<QSize> offered = OfferedSizes(text);
+    FUZZ_CHECK(offered.size() <= size_t(kMaxResolutionEntries));
+    for (const QSize s : offered) {
+        FUZZ_CHECK(s.width() > 0 && s.height() > 0);
+        FUZZ_CHECK(std::count(offered.begin(), offered.end(), s) == 1);
+    }
+    const std::vector<QSize> order = SizeChoiceOrder(screen, offered);
+    FUZZ_CHECK(order.size() == offered.size());
+    FUZZ_CHECK(std::is_permutation(order.begin(), order.end(), offered.begin()));
+    // A size of the first's aspect that covers the screen is never passed
+    // over for a larger one.
+    if (!order.empty() && order.front().width() >= screen.width() &&
+        order.front().height() >= screen.height()) {
+        const double first = double(order.front().width()) / order.front().height();
+        for (const QSize s : offered) {
+            const double aspect = double(s.width()) / s.height();
+            if (std::abs(std::log(aspect / first)) < 1e-9 && s.width() >= screen.width() &&
+                s.height() >= screen.height()) {
+                FUZZ_CHECK(qint64(s.width()) * s.height() >=
+                           qint64(order.front().width()) * order.front().height());
+            }
         }
     }
-    if (groups.empty()) {
-        return;
-    }
-    const auto entries = JsonStringArray(text);
-    FUZZ_CHECK(entries.has_value());
-    FUZZ_CHECK(items <= size_t(entries->size()));
-
-    const auto chosen = ChooseResolution(text, screen);
-    FUZZ_CHECK(chosen.has_value());
-    if (*chosen == screen || !text.contains(QLatin1Char(','))) {
-        return;
-    }
-    const bool listed = std::any_of(groups.begin(), groups.end(), [&](const TResolutions& g) {
-        return std::any_of(g.Items.begin(), g.Items.end(),
-                           [&](const TResolution& r) { return QSize(r.X, r.Y) == *chosen; });
-    });
-    FUZZ_CHECK(listed);
 }
 
 void CheckDrop(const QString& text, const QString& token) {
@@ -97,9 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int h = int(in.number(2));
     const QString token = QString::fromUtf8(in.piece());
     const QString text = QString::fromUtf8(in.rest());
-    CheckParse(text, QSize(w, h));
+    CheckOrder(text, QSize(w, h));
     CheckDrop(text, token);
     CheckFill(w, h);
-    (void)StdSize(GetScreenAspect(QSize(w, h)), w);
     return 0;
 }

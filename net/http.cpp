@@ -1,11 +1,12 @@
 #include "net/http.h"
 
 #include "net/gzip.h"
+#include "net/transferengine.h"
 #include "platform/debuglog.h"
-#include "platform/savefile.h"
+#include "platform/stagedfile.h"
 
+#include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -15,7 +16,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <unordered_set>
 
 namespace zarvelo {
 
@@ -24,6 +24,17 @@ namespace {
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; Synapse)";
 
 std::atomic<qint64> g_noDataTimeoutSeconds{90};
+// The certificate authorities file (SetHttpCaFile); empty for the system's.
+std::mutex g_caLock;
+QByteArray g_caFile;
+
+QByteArray CaFile() {
+    const std::lock_guard guard(g_caLock);
+    return g_caFile;
+}
+
+// Whether transfers are stopped (StopHttpTransfers).
+std::atomic<bool> g_stopped{false};
 
 void InitCurlOnce() {
     static std::once_flag once;
@@ -35,29 +46,13 @@ void InitCurlOnce() {
 // that). Made lazily by the first transfer, on a worker, it left TLS-library
 // state owned by that worker, freed by a thread-exit handler that can run
 // after the TLS library's own clean-up at process exit: memory lost at exit.
+// (The transfer engine, made later, ends its thread before that clean-up.)
 [[maybe_unused]] const bool g_curlReady = (InitCurlOnce(), true);
 
 void Log(const QString& line) {
     platform::DebugLog(QStringLiteral("http: ") + line);
 }
 
-// The transfers in flight (each its own multi handle, so that another thread
-// can wake its wait) and whether transfers are stopped. A handle is woken only
-// under the lock and leaves the set under the lock before it is freed.
-struct Transfers {
-    std::mutex lock;
-    std::atomic<bool> stopped{false}; // written under the lock
-    std::unordered_set<CURLM*> active;
-};
-
-Transfers& TheTransfers() {
-    static Transfers transfers;
-    return transfers;
-}
-
-struct CurlMultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
 struct CurlEasyDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
@@ -65,14 +60,12 @@ struct CurlSlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using CurlPtr = std::unique_ptr<CURL, CurlEasyDeleter>;
-using CurlMultiPtr = std::unique_ptr<CURLM, CurlMultiDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, CurlSlistDeleter>;
 
-// The client handle this thread keeps between exchanges, and the multi handle
-// that drives it and holds its open connection (HttpKeepConnections).
+// The client handle this thread keeps between exchanges (HttpKeepConnections);
+// the open connections themselves live in the transfer engine.
 thread_local bool t_keepConnections = false;
 thread_local CurlPtr t_keptHandle;
-thread_local CurlMultiPtr t_keptMulti;
 
 // The state of one round, seen by the curl callbacks.
 struct Round {
@@ -83,12 +76,30 @@ struct Round {
     bool sinkFailed = false;
     bool timedOut = false;
     bool stopped = false;
+    bool lowerCaseNames = false; // HTTP/2 and later send header names in lower case
     std::chrono::seconds noDataTimeout{90};
     std::chrono::steady_clock::time_point lastData = std::chrono::steady_clock::now();
 };
 
 bool IsSuccess(int status) {
     return status >= 200 && status <= 299;
+}
+
+// A header name in the usual spelling ("last-modified" -> "Last-Modified"),
+// as HTTP/1 servers send them and the header text's readers look them up.
+QByteArray CanonicalName(const QByteArray& name) {
+    if (name == "etag") {
+        return QByteArrayLiteral("ETag");
+    }
+    QByteArray out = name;
+    bool start = true;
+    for (char& c : out) {
+        if (start && c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+        start = c == '-';
+    }
+    return out;
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -112,10 +123,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         round->received = 0;
         const QList<QByteArray> parts = line.split(' ');
         c.status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+        round->lowerCaseNames = !line.startsWith("HTTP/1.");
         return n;
     }
     const qsizetype colon = line.indexOf(':');
-    const QByteArray name = colon < 0 ? line : line.left(colon).trimmed();
+    QByteArray name = colon < 0 ? line : line.left(colon).trimmed();
+    if (round->lowerCaseNames) {
+        name = CanonicalName(name);
+    }
     const QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1).trimmed();
     c.headers.emplace_back(name, value);
     c.headerText += QString::fromLatin1(name) + QLatin1String(": ") + QString::fromLatin1(value) +
@@ -179,60 +194,20 @@ QByteArray WireAddress(const QString& address, const QUrl& url) {
     return address.toLatin1();
 }
 
-// Runs the transfer set up on curl to its end, or until transfers are
-// stopped: the wait for the socket is woken at once by StopHttpTransfers.
+// Runs the transfer set up on curl to its end on the transfer engine, or
+// until transfers are stopped: StopHttpTransfers wakes the engine at once.
 CURLcode Transfer(CURL* curl, Round& round) {
-    // A kept client keeps its multi handle too: the connection cache lives there.
-    CurlMultiPtr own;
-    if (t_keepConnections && !t_keptMulti) {
-        t_keptMulti.reset(curl_multi_init());
+    if (HttpTransfersStopped()) {
+        round.stopped = true;
+        return CURLE_ABORTED_BY_CALLBACK;
     }
-    if (!t_keepConnections) {
-        own.reset(curl_multi_init());
-    }
-    CURLM* const multi = t_keepConnections ? t_keptMulti.get() : own.get();
-    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
-        return CURLE_OUT_OF_MEMORY;
-    }
-    Transfers& transfers = TheTransfers();
-    {
-        std::lock_guard guard(transfers.lock);
-        if (transfers.stopped) {
-            round.stopped = true;
-        } else {
-            transfers.active.insert(multi);
-        }
-    }
-    CURLcode rc = CURLE_ABORTED_BY_CALLBACK;
-    while (!round.stopped) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            rc = CURLE_RECV_ERROR;
-            break;
-        }
-        if (running == 0) {
-            int left = 0;
-            while (const CURLMsg* message = curl_multi_info_read(multi, &left)) {
-                if (message->msg == CURLMSG_DONE) {
-                    rc = message->data.result;
-                }
-            }
-            break;
-        }
+    const std::function<bool()> stop = [&round] {
         if (HttpTransfersStopped()) {
             round.stopped = true;
-            break;
         }
-        if (curl_multi_poll(multi, nullptr, 0, 1000, nullptr) != CURLM_OK) {
-            rc = CURLE_RECV_ERROR;
-            break;
-        }
-    }
-    {
-        std::lock_guard guard(transfers.lock);
-        transfers.active.erase(multi);
-    }
-    curl_multi_remove_handle(multi, curl);
+        return round.stopped;
+    };
+    const CURLcode rc = TransferEngine::Instance().Run(curl, stop);
     return round.stopped ? CURLE_ABORTED_BY_CALLBACK : rc;
 }
 
@@ -256,8 +231,21 @@ bool PerformRound(CURL* curl, curl_slist* headers, THttpClient& client, const QB
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
-                     client.acceptCompressed ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
+    if (wire.startsWith("https:")) {
+        // HTTP/2 where the server offers it (ALPN), else HTTP/1.1; a request
+        // waits for the host's first connection to learn whether it can
+        // share it rather than open one of its own.
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_2TLS);
+        curl_easy_setopt(curl, CURLOPT_PIPEWAIT, 1L);
+        if (const QByteArray ca = CaFile(); !ca.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData()); // curl copies it
+        }
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTP_VERSION,
+                         client.acceptCompressed ? CURL_HTTP_VERSION_1_1 : CURL_HTTP_VERSION_1_0);
+        // A thread that keeps no connections leaves none open behind it.
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, t_keepConnections ? 0L : 1L);
+    }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, timeout);
@@ -429,16 +417,16 @@ QString HttpGetText(const QString& url) {
 }
 
 bool HttpGetFile(const QString& url, const QString& file) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
+    platform::StagedFile out(file);
+    if (!out.open()) {
         Log(QStringLiteral("cannot create %1: %2").arg(file, out.errorString()));
         return false;
     }
     THttpClient client;
-    client.sink = &out;
+    client.sink = &out.device();
     client.maxBody = kMaxPictureBytes;
     const bool sent = HttpSend(client, "GET", url);
-    if (sent && HttpIsOK(client) && !platform::CommitSaveFile(out)) {
+    if (sent && HttpIsOK(client) && !out.commit()) {
         Log(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
         return false;
     }
@@ -543,27 +531,25 @@ void HttpKeepConnections(bool on) {
     t_keepConnections = on;
     if (!on) {
         t_keptHandle.reset();
-        t_keptMulti.reset();
     }
 }
 
 void StopHttpTransfers() {
-    Transfers& transfers = TheTransfers();
-    std::lock_guard guard(transfers.lock);
-    transfers.stopped = true;
-    for (CURLM* multi : transfers.active) {
-        curl_multi_wakeup(multi);
-    }
+    g_stopped = true;
+    TransferEngine::Instance().Wake();
 }
 
 void ResumeHttpTransfers() {
-    Transfers& transfers = TheTransfers();
-    std::lock_guard guard(transfers.lock);
-    transfers.stopped = false;
+    g_stopped = false;
 }
 
 bool HttpTransfersStopped() {
-    return TheTransfers().stopped.load();
+    return g_stopped.load();
+}
+
+void SetHttpCaFile(const QString& file) {
+    const std::lock_guard guard(g_caLock);
+    g_caFile = QFile::encodeName(file);
 }
 
 std::chrono::seconds HttpNoDataTimeout() {

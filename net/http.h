@@ -7,14 +7,18 @@
 //
 // Requests: "HTTP/1.0" with the header "User-Agent: Mozilla/4.0 (compatible;
 // Synapse)"; with compression accepted "HTTP/1.1" and "Accept-Encoding:
-// gzip,deflate" as well. No proxy. Redirects are followed here, not by curl:
-// at most kMaxRedirects rounds, each Location resolved against the address
-// of its request (RFC 3986); only http and https addresses are requested,
-// the first one and every redirect target alike. An exchange ends when no
-// byte arrives for the no-data time-out (90 s, connecting included), and at
-// once when transfers are stopped (StopHttpTransfers, at quit).
-// Bodies above kMaxDocumentBytes (kMaxPictureBytes for HttpGetFile), and
-// gzip bodies that would inflate beyond kMaxDocumentBytes, fail.
+// gzip,deflate" as well. https addresses go out as HTTP/2 when the server
+// offers it (ALPN), else as HTTP/1.1. No proxy. Every exchange of the process
+// runs on one transfer engine (transferengine.h), so open connections are
+// shared: over HTTP/2 the exchanges with one host are streams of one
+// connection. Header names of HTTP/2 answers are given in the usual
+// spelling ("Last-Modified"), as HTTP/1 servers send them. Redirects are followed here, not by
+// curl: at most kMaxRedirects rounds, each Location resolved against the address of its request
+// (RFC 3986); only http and https addresses are requested, the first one and every redirect target
+// alike. An exchange ends when no byte arrives for the no-data time-out (90 s, connecting
+// included), and at once when transfers are stopped (StopHttpTransfers, at quit). Bodies above
+// kMaxDocumentBytes (kMaxPictureBytes for HttpGetFile), and gzip bodies that would inflate beyond
+// kMaxDocumentBytes, fail.
 
 #include "net/base64.h"
 #include "net/tdatetime.h"
@@ -68,10 +72,10 @@ struct THttpClient {
 // GET: the body of a 2xx response, decoded by its byte-order mark or else as
 // UTF-8, with CR LF after every line; otherwise the empty text.
 [[nodiscard]] QString HttpGetText(const QString& url);
-// GET: with a 2xx status the body replaces the file (atomically); with any
-// other status nothing is written. Answers the transport result, so true for
-// a 404 too: callers test that the file exists. False when the file cannot
-// be created.
+// GET: with a 2xx status the body replaces the file (atomically, through a
+// platform::StagedFile); with any other status nothing is written. Answers
+// the transport result, so true for a 404 too: callers test that the file
+// exists. False when the file cannot be created.
 [[nodiscard]] bool HttpGetFile(const QString& url, const QString& file);
 
 struct HttpStreamResult {
@@ -103,11 +107,13 @@ struct HttpStreamResult {
 [[nodiscard]] TDateTime GetDocumentTime(const QString& headerText);
 
 // Connection reuse for the calling thread. While on, the exchanges of this
-// thread share one client handle, which keeps its connection open between
-// them (HTTP/1.0 requests then carry "Connection: Keep-Alive"): a worker that
-// fetches many small pictures from one server pays the connection set-up once.
-// Off (the default) gives every exchange its own client. The handle is freed
-// when the thread ends or when reuse is switched off.
+// thread share one client handle and HTTP/1.0 requests carry "Connection:
+// Keep-Alive", so the server keeps the connection open for the next exchange
+// of any thread: a worker that fetches many small pictures from one server
+// pays the connection set-up once. Off (the default) gives every exchange its
+// own client and closes its http connection after the exchange (https
+// connections stay open for every thread: HTTP/2 shares them). The handle is
+// freed when the thread ends or when reuse is switched off.
 void HttpKeepConnections(bool on);
 
 // Quitting: StopHttpTransfers ends every exchange in flight at once (each
@@ -117,6 +123,11 @@ void HttpKeepConnections(bool on);
 void StopHttpTransfers();
 void ResumeHttpTransfers();
 [[nodiscard]] bool HttpTransfersStopped();
+
+// The certificate authorities https servers are checked against: a PEM file,
+// or empty for the system's (the default). Process-wide; for catalogues of a
+// private certificate authority, and the tests' own.
+void SetHttpCaFile(const QString& file);
 
 // The no-data time-out (90 s). Process-wide; tests shorten it.
 [[nodiscard]] std::chrono::seconds HttpNoDataTimeout();

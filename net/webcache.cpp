@@ -1,16 +1,16 @@
 #include "net/webcache.h"
 
 #include "net/http.h"
+#include "platform/cachefolders.h"
+#include "platform/cachetrim.h"
 #include "platform/debuglog.h"
 #include "platform/filetimes.h"
 #include "platform/paths.h"
-#include "platform/savefile.h"
+#include "platform/stagedfile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -51,17 +51,20 @@ QString CacheFolder() {
 // Replaces the cache file with bytes, with the document time when one is
 // known; failures are logged and otherwise ignored.
 void Store(const QString& path, const QByteArray& bytes, const QDateTime& documentTime) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+    platform::StagedFile file(path);
+    if (!file.open() || file.device().write(bytes) != bytes.size()) {
         Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return;
     }
-    if (documentTime.isValid() && !platform::SetFileDocumentTime(file.handle(), documentTime)) {
+    if (documentTime.isValid() &&
+        !platform::SetFileDocumentTime(file.device().handle(), documentTime)) {
         Log(QStringLiteral("no document time kept for %1").arg(path));
     }
-    if (!platform::CommitSaveFile(file)) {
+    if (!file.commit()) {
         Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        return;
     }
+    platform::WebCache().noteWrite(bytes.size());
 }
 
 HttpStreamResult Download(const QString& url, const QString& path) {
@@ -102,16 +105,8 @@ void SetHtmlKeepMin(qint64 minutes) {
 }
 
 QString GetCacheName(const QString& url) {
-    QByteArray bytes(url.size(), '?');
-    for (qsizetype i = 0; i < url.size(); ++i) {
-        const char16_t c = url.at(i).unicode();
-        if (c <= 127) {
-            bytes[i] = static_cast<char>(c);
-        }
-    }
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()),
-                            static_cast<uInt>(bytes.size()));
-    return QStringLiteral("%1").arg(static_cast<quint32>(crc), 8, 16, QLatin1Char('0')).toUpper();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex().toUpper());
 }
 
 std::optional<QByteArray> GetCachedStream(const QString& url) {
@@ -164,6 +159,8 @@ QString GetCachedFile(const QString& url) {
         } else if (!platform::SetFileLastWriteTime(path, now)) {
             Log(QStringLiteral("cannot touch %1").arg(path));
         }
+    } else {
+        platform::MarkFileUsed(path);
     }
     return path;
 }

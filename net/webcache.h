@@ -1,7 +1,8 @@
 #pragma once
 
 // The web cache: catalogue documents and pages kept as files in WebCacheDir(),
-// each named by the CRC-32 of its address. The state lives in the files
+// each named by the SHA-256 of its whole address, so no server can make one
+// address's entry stand for another's. The state lives in the files
 // themselves: the last-write time is the time of the download or of the last
 // reuse (or check), the document time the server gave (Last-Modified, else
 // Date) is kept with the file (platform/filetimes.h). No index file.
@@ -10,6 +11,8 @@
 // HtmlKeepMin() minutes after their last write; after that a HEAD request
 // tells whether the server has a newer document, and the copy is kept when the
 // server cannot be reached. Pages (GetCachedFile) are reused for 60 seconds.
+// The folder is held to its budget (platform/cachefolders.h): every stored
+// file is noted, and a reused page is marked used.
 //
 // Thread contract: every function may run on any thread, at the same time as
 // any other. Cache files are replaced atomically, so two fetches of one
@@ -30,8 +33,8 @@ void SetHtmlKeepMin(qint64 minutes);
 // Seconds a cached page stays fresh.
 inline constexpr qint64 kPageKeepSeconds = 60;
 
-// The 8 upper-case hexadecimal digits of the CRC-32 (IEEE) of the address,
-// one byte per character, each character above 127 counted as '?'.
+// The 64 upper-case hexadecimal digits of the SHA-256 of the address's UTF-8
+// bytes.
 [[nodiscard]] QString GetCacheName(const QString& url);
 
 // A catalogue document through the cache: its bytes (possibly empty), or

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <mutex>
 
@@ -44,6 +45,10 @@ QString ExecutablePath() {
 }
 
 } // namespace
+
+QString PicturesDir() {
+    return WithTrailingSlash(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+}
 
 QString WithTrailingSlash(const QString& folder) {
     QString f = folder;

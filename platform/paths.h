@@ -33,6 +33,11 @@ namespace zarvelo {
 // PicCacheDir + "wallpaper.jpg" until the wallpaper code gives it another name.
 [[nodiscard]] QString WallpaperFile();
 
+// The user's pictures folder: XDG_PICTURES_DIR as the user's folder list
+// ($XDG_CONFIG_HOME/user-dirs.dirs, what xdg-user-dir answers) names it, else
+// ~/Pictures. Read anew on every call; the folder may not exist.
+[[nodiscard]] QString PicturesDir();
+
 // AppDir and SkinDir from the given program file, or from the running
 // executable (its real file, links resolved) when programFile is empty.
 // Logs the program folder, and the skin folder when it is missing.

@@ -3,6 +3,8 @@
 #include "platform/debuglog.h"
 
 #include <QList>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 #include <mutex>
 #include <unistd.h>
@@ -29,6 +31,38 @@ bool WebEngineCanStart() {
         std::call_once(logged, [&] { DebugLog(QStringLiteral("web pages are off: %1").arg(why)); });
     }
     return why.isEmpty();
+}
+
+bool IsWebPageUrl(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return url.isValid() && !url.host().isEmpty();
+    }
+    return scheme == QLatin1String("about") &&
+           (url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc"));
+}
+
+TWebPage::TWebPage(QObject* parent) : QWebEnginePage(parent) {
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+    profile()->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+}
+
+bool TWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    const bool ownFile = !FLocalFile.isEmpty() && url.isLocalFile() &&
+                         url.toLocalFile() == FLocalFile && isMainFrame &&
+                         type == NavigationTypeTyped;
+    if (!ownFile && !IsWebPageUrl(url)) {
+        DebugLog(QStringLiteral("web page: navigation refused (%1 frame): %2")
+                     .arg(isMainFrame ? QStringLiteral("main") : QStringLiteral("sub"),
+                          url.toDisplayString().left(200)));
+        Q_EMIT navigationRefused(url, isMainFrame);
+        return false;
+    }
+    return AcceptWebNavigation(url, type, isMainFrame);
+}
+
+bool TWebPage::AcceptWebNavigation(const QUrl&, NavigationType, bool) {
+    return true;
 }
 
 } // namespace zarvelo::platform

@@ -7,12 +7,13 @@
 // Plug-in thread only.
 
 #include "plugin/npfuncplugin.h"
+#include "plugin/versioninfo.h"
 
 #include <string>
 
 namespace zarvelo::plugin {
 
-inline constexpr std::string_view kKvexVersion = "1.0.1";
+inline constexpr std::string_view kKvexVersion = version::kScriptVersion;
 inline constexpr std::string_view kKvexSource = "vexa77";
 
 class TKvexPlugin : public TFuncPlugin {

@@ -37,9 +37,12 @@ void LoadModulePaths() {
         return;
     }
     char resolved[PATH_MAX];
+    SetModuleFile(Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname));
+}
+
+void SetModuleFile(std::string realFileName) {
     ModulePaths paths;
-    paths.fileName =
-        Trim(realpath(info.dli_fname, resolved) != nullptr ? resolved : info.dli_fname);
+    paths.fileName = std::move(realFileName);
     const auto slash = paths.fileName.rfind('/');
     paths.appDir =
         slash == std::string::npos ? std::string("./") : paths.fileName.substr(0, slash + 1);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <unistd.h>
@@ -59,14 +60,14 @@ public:
         return owned;
     }
 
-    void Send(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) const {
+    bool Send(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) const {
         const std::string name = suite::BusName(className);
         const std::string path(suite::kObjectPath);
         const std::string iface(suite::kInterface);
         DBusMessage* call =
             dbus_message_new_method_call(name.c_str(), path.c_str(), iface.c_str(), "SendMessage");
         if (call == nullptr) {
-            return;
+            return false;
         }
         dbus_uint32_t m = msg;
         dbus_int64_t w = wParam;
@@ -77,7 +78,8 @@ public:
         dbus_error_init(&err);
         DBusMessage* reply =
             dbus_connection_send_with_reply_and_block(conn_, call, kSendTimeoutMs, &err);
-        if (reply != nullptr) {
+        const bool answered = reply != nullptr;
+        if (answered) {
             dbus_message_unref(reply); // the receiver's answer is never used
         } else {
             PluginLog("Message " + std::to_string(msg) + " to " + name +
@@ -85,6 +87,7 @@ public:
         }
         dbus_error_free(&err);
         dbus_message_unref(call);
+        return answered;
     }
 
 private:
@@ -98,7 +101,12 @@ void StartService() {
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // The browser's open files stay with the browser.
+    // The browser's open files stay with the browser. Standard input and
+    // output too: for the native messaging host they are the browser's
+    // message channel, which the long-lived service must neither hold open
+    // nor write into.
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -119,11 +127,9 @@ void EnsureServiceRunning(const SuiteBus& bus) {
     }
 }
 
-void SendIfFound(const SuiteBus& bus, std::string_view className, uint32_t msg, int64_t wParam,
+bool SendIfFound(const SuiteBus& bus, std::string_view className, uint32_t msg, int64_t wParam,
                  int64_t lParam) {
-    if (bus.Found(className)) {
-        bus.Send(className, msg, wParam, lParam);
-    }
+    return bus.Found(className) && bus.Send(className, msg, wParam, lParam);
 }
 
 struct NoticeRoute {
@@ -148,11 +154,14 @@ void EnsureServiceRunning() {
     }
 }
 
-void SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) {
+bool SuiteWindowExists(std::string_view className) {
     const SuiteBus bus;
-    if (bus.ok()) {
-        SendIfFound(bus, className, msg, wParam, lParam);
-    }
+    return bus.ok() && bus.Found(className);
+}
+
+bool SendToSuiteWindow(std::string_view className, uint32_t msg, int64_t wParam, int64_t lParam) {
+    const SuiteBus bus;
+    return bus.ok() && SendIfFound(bus, className, msg, wParam, lParam);
 }
 
 void NotifySuite(int kind, int64_t wParam, int64_t lParam) {

@@ -15,6 +15,9 @@ inline constexpr std::string_view kProductName = "Zarvelo";
 inline constexpr std::string_view kFileDescription = "Zarvelo Control plugin";
 inline constexpr std::string_view kMimeType = "application/x-npkvex-WallpaperCtrl-plugin";
 inline constexpr std::string_view kLibraryName = "npkvex.so";
+// What a page reads as the plug-in's Version (and asks the native messaging
+// host for, on the same terms).
+inline constexpr std::string_view kScriptVersion = "1.0.1";
 
 // "type:extensions:description", as NP_GetMIMEDescription answers it.
 inline constexpr char kMimeDescription[] =

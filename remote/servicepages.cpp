@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/programstart.h"
 #include "platform/suitebus.h"
+#include "suite/suitemessaging.h"
 #include "suite/suiteprotocol.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,7 @@ QString Caption() {
     return platform::SuiteText(suite::kCaption);
 }
 
-bool PostToService(quint32 message) {
-    return platform::TheSuiteBus().postMessage(ServiceClass(), Caption(), message, 0, 0);
-}
-
-void Send(quint32 message, TServicePageOptions options, TServicePageDone done) {
+void Send(TServiceMessage message, TServicePageOptions options, TServicePageDone done) {
     auto* request = new TServicePageRequest(message, std::move(options), std::move(done),
                                             QCoreApplication::instance());
     request->Run();
@@ -32,13 +29,21 @@ void Send(quint32 message, TServicePageOptions options, TServicePageDone done) {
 
 } // namespace
 
-TServicePageRequest::TServicePageRequest(quint32 message, TServicePageOptions options,
+TServicePageRequest::TServicePageRequest(TServiceMessage message, TServicePageOptions options,
                                          TServicePageDone done, QObject* parent)
     : QObject(parent), message_(message), options_(std::move(options)), done_(std::move(done)) {}
 
+bool TServicePageRequest::Deliver() const {
+    if (message_.send) {
+        return SendToSuiteWindow(ServiceClass(), message_.message, message_.wParam,
+                                 message_.lParam);
+    }
+    return platform::TheSuiteBus().postMessage(ServiceClass(), Caption(), message_.message,
+                                               message_.wParam, message_.lParam);
+}
+
 void TServicePageRequest::Run() {
-    if (platform::TheSuiteBus().windowExists(ServiceClass(), Caption()) &&
-        PostToService(message_)) {
+    if (platform::TheSuiteBus().windowExists(ServiceClass(), Caption()) && Deliver()) {
         Finish(TServicePageOutcome::Posted);
         return;
     }
@@ -46,8 +51,9 @@ void TServicePageRequest::Run() {
                                 ? AppDir() + platform::SuiteText(suite::kServiceProgram)
                                 : options_.program;
     if (!platform::StartProgram(program)) {
-        platform::DebugLog(
-            QStringLiteral("service page %1: %2 could not be started").arg(message_).arg(program));
+        platform::DebugLog(QStringLiteral("service page %1: %2 could not be started")
+                               .arg(message_.message)
+                               .arg(program));
         Finish(TServicePageOutcome::NotStarted);
         return;
     }
@@ -59,13 +65,12 @@ void TServicePageRequest::Run() {
 }
 
 void TServicePageRequest::Look() {
-    if (platform::TheSuiteBus().windowExists(ServiceClass(), Caption()) &&
-        PostToService(message_)) {
+    if (platform::TheSuiteBus().windowExists(ServiceClass(), Caption()) && Deliver()) {
         Finish(TServicePageOutcome::Posted);
     } else if (std::chrono::steady_clock::now() >= deadline_) {
         platform::DebugLog(
             QStringLiteral("service page %1: the service showed no window within %2 ms; given up")
-                .arg(message_)
+                .arg(message_.message)
                 .arg(options_.bound.count()));
         Finish(TServicePageOutcome::GaveUp);
     }
@@ -82,11 +87,15 @@ void TServicePageRequest::Finish(TServicePageOutcome outcome) {
 }
 
 void SendOpenSet(TServicePageOptions options, TServicePageDone done) {
-    Send(suite::MSG_OPEN_SETTINGS_PAGE, std::move(options), std::move(done));
+    Send({suite::MSG_OPEN_SETTINGS_PAGE}, std::move(options), std::move(done));
 }
 
 void SendOpenFeedback(TServicePageOptions options, TServicePageDone done) {
-    Send(suite::MSG_OPEN_FEEDBACK_PAGE, std::move(options), std::move(done));
+    Send({suite::MSG_OPEN_FEEDBACK_PAGE}, std::move(options), std::move(done));
+}
+
+void SendSetWallpaper(qint32 id, TServicePageOptions options, TServicePageDone done) {
+    Send({suite::MSG_SET_WALLPAPER, id, 1, true}, std::move(options), std::move(done));
 }
 
 } // namespace zarvelo

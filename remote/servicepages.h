@@ -3,6 +3,9 @@
 // Asking the suite's background service to open its settings or feedback
 // page: MSG_OPEN_SETTINGS_PAGE / MSG_OPEN_FEEDBACK_PAGE (both parameters 0)
 // is posted to the service window (class TFrm_ZIR_Srv, caption "Zarvelo").
+// A wallpaper asked for by a zarvelo: link goes the same way as
+// MSG_SET_WALLPAPER (wParam the id, lParam 1), sent as the suite's protocol
+// says (queued behind the process's other sends, suite/suitemessaging.h).
 // When that window is missing, the service program AppDir() + "kvex_srv" is
 // started and the request waits for the window to appear: a timer looks for
 // it every poll interval, for at most the wait bound (a few seconds, so that
@@ -29,6 +32,14 @@ struct TServicePageOptions {
     std::chrono::milliseconds interval{100}; // how often to look
 };
 
+// The message and how it is delivered.
+struct TServiceMessage {
+    quint32 message = 0;
+    qint64 wParam = 0;
+    qint64 lParam = 0;
+    bool send = false; // sent (the caller does not wait for it) instead of posted
+};
+
 // How a request ended, for callers that want to know (tests).
 enum class TServicePageOutcome { Posted, NotStarted, GaveUp };
 using TServicePageDone = std::function<void(TServicePageOutcome)>;
@@ -37,7 +48,7 @@ class TServicePageRequest : public QObject {
     Q_OBJECT
 
 public:
-    TServicePageRequest(quint32 message, TServicePageOptions options, TServicePageDone done,
+    TServicePageRequest(TServiceMessage message, TServicePageOptions options, TServicePageDone done,
                         QObject* parent);
 
     // Posts at once when the window exists, else starts the service and the
@@ -47,8 +58,9 @@ public:
 private:
     void Look();
     void Finish(TServicePageOutcome outcome);
+    [[nodiscard]] bool Deliver() const;
 
-    quint32 message_;
+    TServiceMessage message_;
     TServicePageOptions options_;
     TServicePageDone done_;
     QTimer* timer_ = nullptr;
@@ -58,5 +70,7 @@ private:
 // The settings / feedback buttons of the main window.
 void SendOpenSet(TServicePageOptions options = {}, TServicePageDone done = {});
 void SendOpenFeedback(TServicePageOptions options = {}, TServicePageDone done = {});
+// A catalogue wallpaper the user agreed to set (the zarvelo: link window).
+void SendSetWallpaper(qint32 id, TServicePageOptions options = {}, TServicePageDone done = {});
 
 } // namespace zarvelo

@@ -2,6 +2,7 @@
 
 #include "net/http.h"
 #include "net/webcache.h"
+#include "platform/cachetrim.h"
 #include "platform/debuglog.h"
 #include "platform/filetimes.h"
 #include "platform/inisnapshot.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace zarvelo {
 
@@ -86,7 +88,7 @@ TSkinList ReadSkinDescription(const QString& descriptionFile) {
     return list;
 }
 
-TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir) {
+TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir, qint64 budget) {
     TSkinPass pass;
     const QString description = GetCachedFile(descriptionUrl);
     if (description.isEmpty() || !QFileInfo::exists(description)) {
@@ -98,22 +100,56 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir) {
     }
     const TSkinList list = ReadSkinDescription(description);
     pass.skipped = list.skipped;
+    QSet<QString> kept;
+    qint64 used = 0;
+    bool full = false;
     for (const TSkinFile& file : list.files) {
         const QString local = skinDir + file.name + QStringLiteral(".pg");
-        if (pass.failed || !NeedsDownload(file.url, local)) {
+        if (full) {
             continue;
         }
-        if (!HttpGetFile(file.url, local)) {
-            Log(QStringLiteral("download of %1 failed; the description is fetched anew")
-                    .arg(file.url));
-            pass.failed = true;
-        } else if (QFileInfo::exists(local)) {
-            ++pass.downloaded;
+        if (!pass.failed && NeedsDownload(file.url, local)) {
+            if (!HttpGetFile(file.url, local)) {
+                Log(QStringLiteral("download of %1 failed; the description is fetched anew")
+                        .arg(file.url));
+                pass.failed = true;
+            } else if (QFileInfo::exists(local)) {
+                ++pass.downloaded;
+            }
+        }
+        const QFileInfo info(local);
+        if (!info.exists()) {
+            continue;
+        }
+        if (used + info.size() > budget) {
+            Log(QStringLiteral("the listed files pass the budget of %1 bytes at %2; "
+                               "the rest are not kept")
+                    .arg(budget)
+                    .arg(file.name));
+            full = true;
+            continue;
+        }
+        used += info.size();
+        kept.insert(info.fileName());
+        platform::MarkFileUsed(local);
+    }
+    if (pass.failed) {
+        if (!QFile::remove(description)) {
+            Log(QStringLiteral("cannot delete %1").arg(description));
+        }
+    } else {
+        // What the description no longer lists (or lists past the budget) goes.
+        const QStringList present =
+            QDir(skinDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        for (const QString& name : present) {
+            if (!kept.contains(name) && QFile::remove(skinDir + name)) {
+                ++pass.removed;
+            }
         }
     }
-    if (pass.failed && !QFile::remove(description)) {
-        Log(QStringLiteral("cannot delete %1").arg(description));
-    }
+    // A pass cut short keeps what the folder had; the budget holds all the same.
+    platform::CacheTrimScope scope{skinDir, {}, {}};
+    pass.removed += platform::TrimCacheFolder(scope, budget, budget).removed;
     return pass;
 }
 

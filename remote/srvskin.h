@@ -16,7 +16,17 @@
 // are logged and left); each file is bounded by the picture cap of the HTTP
 // layer.
 //
+// The folder is held to a budget (platform::kServerSkinBudget): the listed
+// files are kept in description order while they fit in it (the rest are
+// neither fetched nor kept), and a pass that ran to its end removes every
+// file the description no longer lists. A pass cut short by a failure
+// removes nothing it does not have to, but the folder is still trimmed to the
+// budget, least recently used files first (the files this pass kept count as
+// used now).
+//
 // Thread contract: any thread; blocking.
+
+#include "platform/cachefolders.h"
 
 #include <QString>
 
@@ -42,6 +52,7 @@ struct TSkinPass {
     int downloaded = 0;       // files fetched (a 2xx answer wrote the file)
     int skipped = 0;          // sections left out for a bad name or the cap
     bool failed = false;      // a transport failure stopped the downloads
+    int removed = 0;          // files no longer listed, or past the budget, removed
 };
 
 // Whether name may become a file name in the skin folder.
@@ -53,6 +64,7 @@ struct TSkinPass {
 [[nodiscard]] TSkinList ReadSkinDescription(const QString& descriptionFile);
 
 // One pass for this description address into this folder (ends in '/').
-TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir);
+TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir,
+                        qint64 budget = platform::kServerSkinBudget);
 
 } // namespace zarvelo

@@ -10,6 +10,8 @@ packages=(
     lld
     # Qt 6: GUI, threads, images, D-Bus; the embedded browser
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev
+    # Qt's own dialog texts in Chinese; the desktop's file chooser (portal)
+    qt6-translations-l10n qt6-xdgdesktopportal-platformtheme
     # HTTP, gzip/CRC-32, JSON, the plug-in's D-Bus, the reference server
     libcurl4-openssl-dev libssl-dev zlib1g-dev nlohmann-json3-dev libdbus-1-dev libcpp-httplib-dev
     # the X11 desktop-window check
@@ -30,6 +32,13 @@ packages=(
     # the install test's validators of the desktop entry and the metainfo;
     # dpkg-shlibdeps for the Debian package's dependencies
     desktop-file-utils appstream dpkg-dev
+    # the static catalogue export behind a real web server (tests), its
+    # certificates, and the load figures
+    nginx openssl nghttp2-client
+    # partner pages: the browser and its driver for the extension test, the
+    # real xdg-open / xdg-mime, and a window manager with xdotool to press
+    # the link window's button as a user does
+    chromium chromium-driver xdg-utils openbox xdotool
     # formatting
     clang-format
     # shared compiler cache for the several build trees

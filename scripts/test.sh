@@ -19,6 +19,9 @@ test_jobs=$((jobs * 2))
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
 export QT_QPA_PLATFORM=offscreen
+# The programs speak the language of the locale: the tests read their texts as
+# written (Chinese), whatever the machine's locale.
+export LC_ALL=C.UTF-8 LANGUAGE=
 # The web engine's renderer refuses to run as root inside its sandbox, and CI
 # machines have no GPU: for the tests only (a user's session keeps both).
 export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"

@@ -1,6 +1,7 @@
 #include "service/autochanger.h"
 
 #include "platform/debuglog.h"
+#include "catalogue/wplist.h"
 #include "service/autostate.h"
 #include "service/listpick.h"
 #include "service/workers.h"
@@ -19,6 +20,8 @@ TAutoChanger::TAutoChanger(TClock clock, QString stateFile, QObject* parent)
     connect(&timer_, &QTimer::timeout, this, &TAutoChanger::Poll);
     pickers_.setMaxThreadCount(1);
     writer_.setMaxThreadCount(1);
+    serverTimer_.setSingleShot(true);
+    connect(&serverTimer_, &QTimer::timeout, this, &TAutoChanger::AskServer);
     connect(WallpaperEvents::instance(), &WallpaperEvents::changeFinished, this,
             &TAutoChanger::OnFinished);
 }
@@ -53,7 +56,12 @@ void TAutoChanger::Start(const TSet_Info& settings) {
 }
 
 void TAutoChanger::SettingsChanged(const TSet_Info& settings) {
-    Plan(Replan(state_, ConfigFrom(settings), clock_()));
+    const TAutoConfig config = ConfigFrom(settings);
+    if (!config.on && waitingForServer_) {
+        waitingForServer_ = false; // switched off: nothing waits any more
+        serverTimer_.stop();
+    }
+    Plan(Replan(state_, config, clock_()));
 }
 
 void TAutoChanger::Plan(const TAutoState& next) {
@@ -66,9 +74,39 @@ void TAutoChanger::Plan(const TAutoState& next) {
     Poll();
 }
 
+void TAutoChanger::SetServerRetry(int firstMs, int maxMs) {
+    firstRetryMs_ = std::max(1, firstMs);
+    maxRetryMs_ = std::max(firstRetryMs_, maxMs);
+    retryMs_ = firstRetryMs_;
+}
+
+bool TAutoChanger::ChangeNow(const TSet_Info& settings) {
+    if (busy_) {
+        nextWanted_ = state_.hasList;
+        return nextWanted_;
+    }
+    if (!state_.hasList) {
+        const TAutoConfig config = ConfigFrom(settings);
+        if (settings.Items(0) == nullptr) {
+            return false;
+        }
+        TAutoState next = state_;
+        next.hasList = true;
+        next.list = config.list;
+        next.position = 0;
+        state_ = next; // planned for good once the change ended
+    }
+    busy_ = true;
+    timer_.stop();
+    drawing_ = state_.list;
+    skips_ = 0;
+    PickAndSet(state_.position);
+    return true;
+}
+
 void TAutoChanger::Arm() {
     timer_.stop();
-    if (state_.nextChange == 0 || busy_) {
+    if (state_.nextChange == 0 || busy_ || waitingForServer_) {
         return;
     }
     const qint64 wait = std::clamp<qint64>(state_.nextChange - clock_(), 0, kCheckEveryMs);
@@ -76,7 +114,7 @@ void TAutoChanger::Arm() {
 }
 
 void TAutoChanger::Poll() {
-    if (busy_ || state_.nextChange == 0 || !state_.hasList) {
+    if (busy_ || waitingForServer_ || state_.nextChange == 0 || !state_.hasList) {
         Arm();
         return;
     }
@@ -102,10 +140,11 @@ void TAutoChanger::PickAndSet(qint64 position) {
                                    "next try in one interval")
                         .arg(drawing_.id)
                         .arg(drawing_.tags));
-                EndChange(position, false);
+                EndChange(position, false, TChangeFailure::ListUnavailable);
                 return;
             }
             pendingKey_ = WallpaperKey(*pick->record);
+            pendingName_ = pick->record->tag;
             pendingPos_ = pick->position;
             listCount_ = pick->count;
             pendingList_ = pick->list;
@@ -133,14 +172,87 @@ void TAutoChanger::OnFinished(const QString& key, ChangeResult result) {
         platform::DebugLog(QStringLiteral("automatic change: no picture obtained; next try in "
                                           "one interval"));
     }
-    EndChange(next, result == ChangeResult::Applied || result == ChangeResult::AlreadyShown);
+    const bool applied = result == ChangeResult::Applied || result == ChangeResult::AlreadyShown;
+    if (applied) {
+        Q_EMIT wallpaperSet(pendingName_);
+    }
+    EndChange(next, applied,
+              result == ChangeResult::NotObtained ? TChangeFailure::NoPicture
+                                                  : TChangeFailure::NotApplied);
 }
 
-void TAutoChanger::EndChange(qint64 nextPosition, bool applied) {
+void TAutoChanger::EndChange(qint64 nextPosition, bool applied, TChangeFailure cause) {
     busy_ = false;
+    const TAutoList drawn = drawing_;
     const TAutoState next = AfterChange(state_, drawing_, nextPosition, clock_());
     Q_EMIT changeEnded(applied);
+    if (nextWanted_) {
+        nextWanted_ = false;
+        state_ = next;
+        ChangeNow(Settings()); // planned when that change ends
+        return;
+    }
     Plan(next);
+    if (applied) {
+        return;
+    }
+    if (!ListNeedsServer(drawn.id) || cause == TChangeFailure::NotApplied) {
+        Q_EMIT changeFailed(cause);
+        return;
+    }
+    // A catalogue list failed: tell a server that does not answer from a
+    // list or pictures that fail on a server that does.
+    RunThenCallback(pickers_, this, [] { return CatalogueServerAnswers(); },
+                    [this, cause](bool answers) {
+                        if (answers) {
+                            Q_EMIT changeFailed(cause);
+                            return;
+                        }
+                        Q_EMIT changeFailed(TChangeFailure::ServerUnreachable);
+                        if (!waitingForServer_) {
+                            platform::DebugLog(QStringLiteral(
+                                "automatic change: the catalogue server does not answer; "
+                                "changes wait for it"));
+                            waitingForServer_ = true;
+                            retryMs_ = firstRetryMs_;
+                            timer_.stop();
+                            Q_EMIT serverLost();
+                        }
+                        serverTimer_.start(retryMs_);
+                    });
+}
+
+void TAutoChanger::AskServer() {
+    RunThenCallback(pickers_, this, [] { return CatalogueServerAnswers(); },
+                    [this](bool answers) {
+                        if (!waitingForServer_) {
+                            return;
+                        }
+                        if (!answers) {
+                            retryMs_ = std::min(retryMs_ * 2, maxRetryMs_);
+                            serverTimer_.start(retryMs_);
+                            return;
+                        }
+                        platform::DebugLog(QStringLiteral(
+                            "automatic change: the catalogue server answers again"));
+                        waitingForServer_ = false;
+                        retryMs_ = firstRetryMs_;
+                        Q_EMIT serverBack();
+                        if (state_.nextChange != 0) {
+                            TAutoState next = state_;
+                            next.nextChange = clock_();
+                            Plan(next);
+                        }
+                    });
+}
+
+void SwitchAutoChange(TSet_Info& settings, bool on) {
+    if (on && settings.Count() == 0) {
+        TSet_Auto& entry = settings.AddItem();
+        entry.Setid(cidRecommend);
+        entry.SetTags(QString());
+    }
+    settings.SetAutoChange(on);
 }
 
 } // namespace zarvelo

@@ -21,4 +21,8 @@ struct TCategoryName {
 [[nodiscard]] QString AutoListName(qint32 id, const QString& tags,
                                    const std::vector<TCategoryName>& categories);
 
+// The catalogue server's categories (empty when it does not answer). Blocks
+// for the request: call it on a worker.
+[[nodiscard]] std::vector<TCategoryName> LoadCategoryNames();
+
 } // namespace zarvelo

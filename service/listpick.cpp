@@ -1,6 +1,8 @@
 #include "service/listpick.h"
 
 #include "catalogue/catalogueurls.h"
+#include "catalogue/recordbyid.h"
+#include "net/http.h"
 #include "platform/debuglog.h"
 
 namespace zarvelo {
@@ -75,17 +77,20 @@ std::optional<TListPick> PickListRecord(qint32 id, const QString& tags, qint64 p
 }
 
 std::optional<TListPick> FetchWallpaperRecord(qint32 id) {
-    auto list = std::make_shared<TWP_List>();
-    list->AddFromUrl(CatalogueUrl(u"/api/wallpaper?id=%d&start=0&count=1", {qint64(id)}), 0);
-    TWP_UnitPtr record = list->Count() > 0 ? list->Items(0) : nullptr;
-    if (!Usable(record) || record->id != id) {
-        platform::DebugLog(
-            QStringLiteral("set wallpaper: the catalogue has no wallpaper %1 (errno %2)")
-                .arg(id)
-                .arg(list->Errno()));
+    std::optional<TRecordById> found = FetchRecordById(id);
+    if (!found) {
         return std::nullopt;
     }
-    return TListPick{list, std::move(record), 0, 1};
+    return TListPick{std::move(found->list), std::move(found->record), 0, 1};
+}
+
+bool ListNeedsServer(qint32 id) {
+    return !IsLocalList(id);
+}
+
+bool CatalogueServerAnswers() {
+    THttpClient client;
+    return HttpSend(client, QByteArrayLiteral("HEAD"), CatalogueUrl(UrlCategory));
 }
 
 } // namespace zarvelo

@@ -36,4 +36,11 @@ struct TListPick {
 // or when it does not answer.
 [[nodiscard]] std::optional<TListPick> FetchWallpaperRecord(qint32 id);
 
+// Whether the list with this id is asked of the catalogue server (every list
+// but the local ones).
+[[nodiscard]] bool ListNeedsServer(qint32 id);
+// Whether the catalogue server answers at all (any HTTP answer to its
+// category address counts).
+[[nodiscard]] bool CatalogueServerAnswers();
+
 } // namespace zarvelo

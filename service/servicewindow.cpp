@@ -2,10 +2,14 @@
 
 #include "catalogue/catalogueurls.h"
 #include "platform/debuglog.h"
+#include "platform/desktopnotifications.h"
 #include "platform/webaddress.h"
 #include "service/autostate.h"
+#include "service/servicenotices.h"
 #include "service/settingswindow.h"
+#include "service/statusicon.h"
 #include "service/wallpaperrequests.h"
+#include "service/workers.h"
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
 
@@ -15,11 +19,19 @@ namespace zarvelo {
 
 TFrm_ZIR_Srv::TFrm_ZIR_Srv(TAutoChanger::TClock clock, QObject* parent)
     : QObject(parent), changer_(new TAutoChanger(std::move(clock), AutoStateFile(), this)),
-      requests_(new TWallpaperRequests(this)) {}
+      requests_(new TWallpaperRequests(this)),
+      notifications_(new platform::DesktopNotifications(QStringLiteral("Zarvelo"),
+                                                        QStringLiteral("org.zarvelo.Viewer"),
+                                                        this)),
+      notices_(new TServiceNotices(*changer_, *requests_, *notifications_, this)) {
+    loader_.setMaxThreadCount(1);
+}
 
 TFrm_ZIR_Srv::~TFrm_ZIR_Srv() {
     registration_.reset();
+    statusIcon_.reset();
     settingsWindow_.reset();
+    loader_.waitForDone();
 }
 
 bool TFrm_ZIR_Srv::Register() {
@@ -38,7 +50,38 @@ bool TFrm_ZIR_Srv::Register() {
 
 void TFrm_ZIR_Srv::Start() {
     SyncAutostartEntry(Settings().AutoStart());
+    statusIcon_ = std::make_unique<TStatusIcon>(*changer_);
+    connect(statusIcon_.get(), &TStatusIcon::settingsRequested, this,
+            &TFrm_ZIR_Srv::OpenSettingsPage);
+    connect(statusIcon_.get(), &TStatusIcon::quitRequested, this,
+            &TFrm_ZIR_Srv::closeRequested);
+    connect(changer_, &TAutoChanger::wallpaperSet, statusIcon_.get(),
+            &TStatusIcon::SetCurrentWallpaper);
+    connect(changer_, &TAutoChanger::planned, this, &TFrm_ZIR_Srv::NameList);
+    connect(requests_, &TWallpaperRequests::requestEnded, statusIcon_.get(),
+            [this](qint64, bool applied, const QString& name, const QString&) {
+                if (applied) {
+                    statusIcon_->SetCurrentWallpaper(name);
+                }
+            });
     changer_->Start(Settings());
+    NameList();
+    RunThenCallback(
+        loader_, this, [] { return LoadCategoryNames(); },
+        [this](std::vector<TCategoryName> names) {
+            categories_ = std::move(names);
+            NameList();
+        });
+}
+
+void TFrm_ZIR_Srv::NameList() {
+    if (statusIcon_ == nullptr) {
+        return;
+    }
+    const TSet_Auto* entry = Settings().Items(0);
+    statusIcon_->SetListName(entry != nullptr
+                                 ? AutoListName(entry->id(), entry->Tags(), categories_)
+                                 : QString());
 }
 
 void TFrm_ZIR_Srv::AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam) {
@@ -50,6 +93,7 @@ void TFrm_ZIR_Srv::AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam) {
         Settings().RefreshSetting();
         SyncAutostartEntry(Settings().AutoStart());
         changer_->SettingsChanged(Settings());
+        NameList();
         if (settingsWindow_ != nullptr) {
             settingsWindow_->Refresh();
         }

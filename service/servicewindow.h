@@ -15,19 +15,30 @@
 // Restore raises an open settings window. Handlers never wait for the network
 // or for another program: they hand work to workers and return.
 //
+// Start() also puts the service's icon in the desktop's status area
+// (TStatusIcon) and tells the user through desktop notifications what the
+// automatic change and web pages' requests need to be known (TServiceNotices).
+//
 // Thread contract: GUI thread only.
 
 #include "platform/suitebus.h"
 #include "service/autochanger.h"
+#include "service/listname.h"
 
 #include <QObject>
+#include <QThreadPool>
 
 #include <memory>
 
 namespace zarvelo {
 
+class TServiceNotices;
 class TSettingsWindow;
+class TStatusIcon;
 class TWallpaperRequests;
+namespace platform {
+class DesktopNotifications;
+}
 
 class TFrm_ZIR_Srv : public QObject {
     Q_OBJECT
@@ -47,6 +58,8 @@ public:
     [[nodiscard]] TWallpaperRequests& Requests() { return *requests_; }
     // The settings window once opened, else nullptr.
     [[nodiscard]] TSettingsWindow* SettingsWindow() const { return settingsWindow_.get(); }
+    // The status icon once started, else nullptr.
+    [[nodiscard]] TStatusIcon* StatusIcon() const { return statusIcon_.get(); }
 
 Q_SIGNALS:
     // MSG_CLOSE_APP with the guard pair arrived.
@@ -55,11 +68,17 @@ Q_SIGNALS:
 private:
     void OpenSettingsPage();
     void OpenFeedbackPage();
+    void NameList();
 
     std::unique_ptr<platform::SuiteWindowRegistration> registration_;
     TAutoChanger* changer_;        // child
     TWallpaperRequests* requests_; // child
+    platform::DesktopNotifications* notifications_; // child
+    TServiceNotices* notices_;                      // child
+    std::unique_ptr<TStatusIcon> statusIcon_;
     std::unique_ptr<TSettingsWindow> settingsWindow_;
+    std::vector<TCategoryName> categories_;
+    QThreadPool loader_;
 };
 
 } // namespace zarvelo

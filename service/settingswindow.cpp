@@ -1,11 +1,12 @@
 #include "service/settingswindow.h"
 
 #include "catalogue/catalogueurls.h"
-#include "catalogue/wpcate.h"
 #include "catalogue/wplist.h"
 #include "platform/autostartentry.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
+#include "service/autochanger.h"
+#include "service/statusicon.h"
 #include "service/workers.h"
 #include "settings/settings.h"
 #include "suite/suitemessaging.h"
@@ -35,15 +36,15 @@ struct TIntervalItem {
 };
 
 constexpr std::array<TIntervalItem, 9> kIntervals{{
-    {"PmStop", "停止自动更换", 0},
-    {"PmThird", "每三分钟", 3},
-    {"PmFive", "每五分钟", 5},
-    {"PmTen", "每十分钟", 10},
-    {"PmTwenty", "每二十分钟", 20},
-    {"PmThirty", "每三十分钟", 30},
-    {"PmHour", "每一小时", 60},
-    {"PmTwoHour", "每两小时", 120},
-    {"PmDay", "每天", 1440},
+    {"PmStop", QT_TRANSLATE_NOOP("TSettingsWindow", "停止自动更换"), 0},
+    {"PmThird", QT_TRANSLATE_NOOP("TSettingsWindow", "每三分钟"), 3},
+    {"PmFive", QT_TRANSLATE_NOOP("TSettingsWindow", "每五分钟"), 5},
+    {"PmTen", QT_TRANSLATE_NOOP("TSettingsWindow", "每十分钟"), 10},
+    {"PmTwenty", QT_TRANSLATE_NOOP("TSettingsWindow", "每二十分钟"), 20},
+    {"PmThirty", QT_TRANSLATE_NOOP("TSettingsWindow", "每三十分钟"), 30},
+    {"PmHour", QT_TRANSLATE_NOOP("TSettingsWindow", "每一小时"), 60},
+    {"PmTwoHour", QT_TRANSLATE_NOOP("TSettingsWindow", "每两小时"), 120},
+    {"PmDay", QT_TRANSLATE_NOOP("TSettingsWindow", "每天"), 1440},
 }};
 
 // The fixed lists of the list menu, in menu order.
@@ -95,10 +96,10 @@ void SyncAutostartEntry(bool on) {
 }
 
 TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
-    setWindowTitle(QStringLiteral("Zarvelo 设置"));
+    setWindowTitle(tr("Zarvelo 设置"));
     setObjectName(QStringLiteral("TFrm_ZIR_SrvSettings"));
-    setAccessibleName(QStringLiteral("Zarvelo 设置"));
-    resize(380, 236);
+    setAccessibleName(tr("Zarvelo 设置"));
+    resize(380, 262);
     loader_.setMaxThreadCount(1);
 
     DDForm = new TDDUIForm(this);
@@ -113,9 +114,9 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDForm->BtnTopFix = 4;
     DDForm->BtnRightFix = -5;
     DDForm->LoadSkin();
-    DDForm->SetCaption(QStringLiteral("Zarvelo 设置"));
+    DDForm->SetCaption(tr("Zarvelo 设置"));
     if (DDForm->CloseButton() != nullptr) {
-        DDForm->CloseButton()->setAccessibleName(QStringLiteral("关闭"));
+        DDForm->CloseButton()->setAccessibleName(tr("关闭"));
     }
 
     const int left = 24;
@@ -125,12 +126,12 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDChk_AutoChange->setGeometry(left, 52, std::max(DDChk_AutoChange->Picture().width() / 4, 100),
                                   std::max(DDChk_AutoChange->Picture().height(), 18));
     DDChk_AutoChange->setCursor(Qt::PointingHandCursor);
-    DDChk_AutoChange->setAccessibleName(QStringLiteral("自动换壁纸"));
+    DDChk_AutoChange->setAccessibleName(tr("自动换壁纸"));
     DDChk_AutoChange->OnClick = [this](TDDUIWidget*) { AutoChangeClick(); };
 
     DDLbl_Interval = new TDDUILabel(DDForm);
     DDLbl_Interval->SetFont(TextFont());
-    DDLbl_Interval->SetCaption(QStringLiteral("更换间隔："));
+    DDLbl_Interval->SetCaption(tr("更换间隔："));
     DDLbl_Interval->setGeometry(left, 88, 80, 20);
     DDMnBtn_AutoTime = new TDDUIMenuButton(DDForm);
     DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"));
@@ -140,7 +141,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDMnBtn_AutoTime->SetFont(TextFont());
     DDMnBtn_AutoTime->setGeometry(left + 84, 88, 140, 20);
     DDMnBtn_AutoTime->setCursor(Qt::PointingHandCursor);
-    DDMnBtn_AutoTime->setAccessibleName(QStringLiteral("更换间隔"));
+    DDMnBtn_AutoTime->setAccessibleName(tr("更换间隔"));
     DDPM_AutoTime = new TDDUIPopupMenu(this);
     SetupMenu(DDPM_AutoTime);
     DDMnBtn_AutoTime->OnBtnClick = [this](TDDUIWidget*) {
@@ -149,7 +150,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
 
     DDLbl_List = new TDDUILabel(DDForm);
     DDLbl_List->SetFont(TextFont());
-    DDLbl_List->SetCaption(QStringLiteral("壁纸来源："));
+    DDLbl_List->SetCaption(tr("壁纸来源："));
     DDLbl_List->setGeometry(left, 124, 80, 20);
     DDMnBtn_AutoList = new TDDUIMenuButton(DDForm);
     DDMnBtn_AutoList->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"));
@@ -159,7 +160,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     DDMnBtn_AutoList->SetFont(TextFont());
     DDMnBtn_AutoList->setGeometry(left + 84, 124, 220, 20);
     DDMnBtn_AutoList->setCursor(Qt::PointingHandCursor);
-    DDMnBtn_AutoList->setAccessibleName(QStringLiteral("壁纸来源"));
+    DDMnBtn_AutoList->setAccessibleName(tr("壁纸来源"));
     DDPM_AutoList = new TDDUIPopupMenu(this);
     SetupMenu(DDPM_AutoList);
     DDPM_AutoList->MaxHeight = 300;
@@ -170,12 +171,39 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
 
     DDChk_AutoStart = new TDDUICheckBox(DDForm);
     DDChk_AutoStart->SetPicture(BoxOnly(LoadSkinPicture(QStringLiteral("Chk_AutoChange.png"))));
-    DDChk_AutoStart->SetCaption(QStringLiteral("登录时启动 Zarvelo 服务"));
+    DDChk_AutoStart->SetCaption(tr("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->SetFont(TextFont());
     DDChk_AutoStart->setGeometry(left, 168, 240, std::max(DDChk_AutoStart->Picture().height(), 18));
     DDChk_AutoStart->setCursor(Qt::PointingHandCursor);
-    DDChk_AutoStart->setAccessibleName(QStringLiteral("登录时启动 Zarvelo 服务"));
+    DDChk_AutoStart->setAccessibleName(tr("登录时启动 Zarvelo 服务"));
     DDChk_AutoStart->OnClick = [this](TDDUIWidget*) { AutoStartClick(); };
+
+    DDChk_StatusIcon = new TDDUICheckBox(DDForm);
+    DDChk_StatusIcon->SetPicture(DDChk_AutoStart->Picture());
+    DDChk_StatusIcon->SetCaption(tr("在通知区域显示图标"));
+    DDChk_StatusIcon->SetFont(TextFont());
+    DDChk_StatusIcon->setGeometry(left, 196, 240,
+                                  std::max(DDChk_StatusIcon->Picture().height(), 18));
+    DDChk_StatusIcon->setCursor(Qt::PointingHandCursor);
+    DDChk_StatusIcon->setAccessibleName(tr("在通知区域显示图标"));
+    DDChk_StatusIcon->OnClick = [this](TDDUIWidget*) {
+        SetStatusIconWanted(DDChk_StatusIcon->Checked());
+        Announce();
+    };
+
+    // Reading order for the Tab key, the caption's close button last; the
+    // first focus is on the first setting.
+    QWidget* previous = DDChk_AutoChange;
+    for (QWidget* next :
+         {static_cast<QWidget*>(DDMnBtn_AutoTime), static_cast<QWidget*>(DDMnBtn_AutoList),
+          static_cast<QWidget*>(DDChk_AutoStart), static_cast<QWidget*>(DDChk_StatusIcon),
+          static_cast<QWidget*>(DDForm->CloseButton())}) {
+        if (next != nullptr) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+    }
+    DDChk_AutoChange->setFocus(Qt::OtherFocusReason);
 
     BuildIntervalMenu();
     BuildListMenu();
@@ -190,7 +218,7 @@ void TSettingsWindow::BuildIntervalMenu() {
     DDPM_AutoTime->Clear();
     for (const TIntervalItem& i : kIntervals) {
         TDDUIMenuItem* item = DDPM_AutoTime->AddItem(
-            QLatin1String(i.name), QString::fromUtf8(i.caption), i.minutes,
+            QLatin1String(i.name), tr(i.caption), i.minutes,
             i.minutes == 0 ? mkNormal : mkRadio, i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
@@ -229,15 +257,7 @@ void TSettingsWindow::Open() {
     }
     categoriesAsked_ = true;
     RunThenCallback(
-        loader_, this,
-        [] {
-            const TWP_Cate cate(CatalogueUrl(UrlCategory));
-            std::vector<TCategoryName> names;
-            for (int i = 0; i < cate.Count(); ++i) {
-                names.push_back({cate.Items(i)->id, cate.Items(i)->name});
-            }
-            return names;
-        },
+        loader_, this, [] { return LoadCategoryNames(); },
         [this](std::vector<TCategoryName> names) {
             categoriesAsked_ = !names.empty(); // ask again next time when none came
             categories_ = std::move(names);
@@ -251,6 +271,7 @@ void TSettingsWindow::Refresh() {
     const TSet_Info& s = Settings();
     DDChk_AutoChange->SetChecked(s.AutoChange());
     DDChk_AutoStart->SetChecked(s.AutoStart());
+    DDChk_StatusIcon->SetChecked(StatusIconWanted());
     const int interval = s.AutoInterval();
     QString caption;
     for (int i = 0; i < DDPM_AutoTime->Count(); ++i) {
@@ -263,7 +284,7 @@ void TSettingsWindow::Refresh() {
     }
     DDMnBtn_AutoTime->SetCaption(
         QStringLiteral("  ") +
-        (caption.isEmpty() ? QStringLiteral("%1 分钟").arg(interval) : caption));
+        (caption.isEmpty() ? tr("%1 分钟").arg(interval) : caption));
     const TSet_Auto* entry = s.Items(0);
     for (int i = 0; i < DDPM_AutoList->Count(); ++i) {
         TDDUIMenuItem* item = DDPM_AutoList->Items(i);
@@ -274,7 +295,7 @@ void TSettingsWindow::Refresh() {
     DDMnBtn_AutoList->SetCaption(QStringLiteral("  ") +
                                  (entry != nullptr
                                       ? AutoListName(entry->id(), entry->Tags(), categories_)
-                                      : QStringLiteral("未选择")));
+                                      : tr("未选择")));
 }
 
 void TSettingsWindow::Announce() {
@@ -282,14 +303,7 @@ void TSettingsWindow::Announce() {
 }
 
 void TSettingsWindow::AutoChangeClick() {
-    TSet_Info& s = Settings();
-    const bool on = DDChk_AutoChange->Checked();
-    if (on && s.Count() == 0) {
-        TSet_Auto& entry = s.AddItem();
-        entry.Setid(cidRecommend);
-        entry.SetTags(QString());
-    }
-    s.SetAutoChange(on);
+    SwitchAutoChange(Settings(), DDChk_AutoChange->Checked());
     Announce();
 }
 

@@ -6,6 +6,9 @@
 // sets a wallpaper (size for the screen, history, [Main] CurWP,
 // snWallpaperChanged).
 //
+// The record's list thumbnail is fetched with it, so the outcome (requestEnded)
+// can name and show the wallpaper.
+//
 // Ids outside 1 … 2^31-1 are refused (logged). At most kMaxPending requests
 // wait at a time (one fetch runs, the others queue); more are refused, so a
 // hung server cannot pile up work. The caller (the bus handler) returns at
@@ -13,6 +16,9 @@
 //
 // Thread contract: GUI thread only.
 
+#include "wallpaper/wallpaperevents.h"
+
+#include <QHash>
 #include <QObject>
 #include <QThreadPool>
 
@@ -32,10 +38,22 @@ public:
 Q_SIGNALS:
     // The record was found and handed to ChangeWPCur (found) or not.
     void fetched(qint64 id, bool found);
+    // A request ended: applied tells whether the desktop shows the wallpaper;
+    // name is the record's tag text, thumbFile its cached list thumbnail
+    // (empty when unknown).
+    void requestEnded(qint64 id, bool applied, const QString& name, const QString& thumbFile);
 
 private:
+    struct TPending {
+        qint64 id = 0;
+        QString name;
+        QString thumbFile;
+    };
+    void OnFinished(const QString& key, ChangeResult result);
+
     QThreadPool fetchers_;
     int pending_ = 0;
+    QHash<QString, TPending> changing_; // by wallpaper key, until the change ends
 };
 
 } // namespace zarvelo

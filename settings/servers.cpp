@@ -49,4 +49,16 @@ QString StatsServer() {
     return ServerBase("Stats");
 }
 
+bool StatisticsPageWanted() {
+    const QString file = ConfigFile();
+    if (file.isEmpty()) {
+        return false;
+    }
+    const auto text =
+        platform::IniFile(file).value(QStringLiteral("Servers"), QStringLiteral("StatsPage"));
+    bool number = false;
+    const int value = text ? text->trimmed().toInt(&number, 0) : 0;
+    return number && value != 0;
+}
+
 } // namespace zarvelo

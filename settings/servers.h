@@ -17,5 +17,9 @@ inline constexpr const char* kDefaultServer = "http://127.0.0.1:8737";
 [[nodiscard]] QString CatalogueServer();
 [[nodiscard]] QString ConfigServer();
 [[nodiscard]] QString StatsServer();
+// Whether the main window loads the statistics page: [Servers] StatsPage, an
+// integer where anything but 0 is true; off when missing, so that no web
+// engine runs before a web page is needed.
+[[nodiscard]] bool StatisticsPageWanted();
 
 } // namespace zarvelo

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/cachefolders.h"
 #include "platform/debuglog.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -164,6 +165,16 @@ void TSet_Info::RefreshSetting() {
     FExperience = ini.readBool(kMain, QStringLiteral("Experience"), false);
     FAutoChange = ini.readBool(kMain, QStringLiteral("AutoChange"), false);
     FAutoInterval = ini.readInteger(kMain, QStringLiteral("AutoInterval"), 10);
+    FPicCacheMB =
+        ini.readInt64(kMain, QStringLiteral("PicCacheMB"), platform::kDefaultPictureCacheMB);
+    if (FPicCacheMB < 1 || FPicCacheMB > kMaxPicCacheMB) {
+        platform::DebugLog(
+            QStringLiteral("settings: [Main] PicCacheMB %1 is out of range; %2 is used")
+                .arg(FPicCacheMB)
+                .arg(platform::kDefaultPictureCacheMB));
+        FPicCacheMB = platform::kDefaultPictureCacheMB;
+    }
+    platform::PictureCache().setBudget(FPicCacheMB * platform::kMiB);
 
     SetTempPath(ini.readString(kMain, QStringLiteral("TempPath"), QString()));
 
@@ -240,26 +251,37 @@ void TSet_Info::SetTempPath(const QString& wanted) {
     if (!wanted.isEmpty() && wanted == FTempPath) {
         return;
     }
-    const auto chosenRoot = [this] {
-        return CacheRootOnDrive(ChooseDataDrive(*drives_), *drives_);
+    // The wanted folder, else the chosen drive's, else the system drive's:
+    // the first that is (or can be made) a cache root of this user's own.
+    const auto settles = [](const QString& candidate) {
+        const bool existed = QFileInfo::exists(candidate);
+        if (!SettleCacheRoot(candidate)) {
+            return false;
+        }
+        if (!existed) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
     };
-    const QString candidate =
-        wanted.isEmpty() ? chosenRoot() : QDir::cleanPath(QFileInfo(wanted).absoluteFilePath());
-    if (!QFileInfo(candidate).isDir()) {
-        MakeFolder(candidate);
-        std::this_thread::sleep_for(100ms);
-    }
     QString temp;
-    if (QFileInfo(candidate).isDir()) {
-        temp = WithTrailingSlash(candidate);
-    } else {
-        platform::DebugLog(
-            QStringLiteral("settings: cannot create %1; choosing a drive").arg(candidate));
-        temp = chosenRoot();
+    if (!wanted.isEmpty()) {
+        temp = WithTrailingSlash(QDir::cleanPath(QFileInfo(wanted).absoluteFilePath()));
+        if (!settles(temp)) {
+            temp.clear();
+        }
     }
-    if (!QFileInfo(temp).isDir()) {
-        MakeFolder(temp);
-        std::this_thread::sleep_for(100ms);
+    if (temp.isEmpty()) {
+        const QString chosen = CacheRootOnDrive(ChooseDataDrive(*drives_), *drives_);
+        const QString system = CacheRootOnDrive(drives_->systemDrive(), *drives_);
+        if (settles(chosen)) {
+            temp = chosen;
+        } else if (chosen != system && settles(system)) {
+            temp = system;
+        } else {
+            temp = system;
+            platform::DebugLog(
+                QStringLiteral("settings: no private picture cache folder; %1 is used").arg(temp));
+        }
     }
     FTempPath = temp;
     Config().writeString(kMain, QStringLiteral("TempPath"), temp);

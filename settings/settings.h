@@ -33,6 +33,9 @@
 
 namespace zarvelo {
 
+// The largest [Main] PicCacheMB taken (1 TiB).
+inline constexpr qint64 kMaxPicCacheMB = 1024 * 1024;
+
 // One automatic-change entry: list id and list text, stored under the keys
 // "id<idx>" and "Tags<idx>" of [AutoList].
 class TSet_Auto {
@@ -86,6 +89,10 @@ public:
     [[nodiscard]] int AutoInterval() const { return FAutoInterval; }
     // Root of the picture cache, ending in '/' once set.
     [[nodiscard]] const QString& TempPath() const { return FTempPath; }
+    // [Main] PicCacheMB: the picture cache's budget in MiB (a value outside
+    // 1 ... kMaxPicCacheMB gives platform::kDefaultPictureCacheMB). Each
+    // reading hands it to platform::PictureCache().
+    [[nodiscard]] qint64 PicCacheMB() const { return FPicCacheMB; }
 
     void SetAutoStart(bool value);
     void SetAutoUpdate(bool value);
@@ -96,8 +103,10 @@ public:
     void SetAutoInterval(int value);
     // Settles the picture cache root from the wanted folder (may be empty:
     // a drive is chosen), creates it, writes [Main] TempPath and recomputes
-    // PicCacheDir, ThumbDir and WallpaperFile. Nothing happens when wanted
-    // equals the current temp path and is not empty.
+    // PicCacheDir, ThumbDir and WallpaperFile. The root must be the user's own
+    // (SettleCacheRoot); a wanted folder that is not is logged and the chosen
+    // drive's root is used, then the system drive's. Nothing happens when
+    // wanted equals the current temp path and is not empty.
     void SetTempPath(const QString& wanted);
 
     // Posts MSG_CLOSE_APP with the guard pair to the viewer / the speed-up
@@ -109,6 +118,7 @@ private:
     std::vector<std::unique_ptr<TSet_Auto>> FItemList;
     bool FAutoUpdate = false;
     QString FTempPath;
+    qint64 FPicCacheMB = 0;
     bool FShowCalendar = false;
     int FAutoInterval = 0;
     bool FShowPendant = false;

@@ -1,6 +1,7 @@
 #include "settings/storage.h"
 
 #include "platform/debuglog.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -47,6 +48,24 @@ bool MakeFolder(const QString& folder) {
         }
     }
     return QDir().mkpath(folder) && QFileInfo(folder).isDir();
+}
+
+bool SettleCacheRoot(const QString& root) {
+    const QString parent = QFileInfo(QDir::cleanPath(root)).absolutePath();
+    if (!QFileInfo(parent).isDir() && !MakeFolder(parent)) {
+        platform::DebugLog(QStringLiteral("cache folder %1: cannot create its parent").arg(root));
+        return false;
+    }
+    for (const QString& folder :
+         {root, root + QStringLiteral("wpcache/"), root + QStringLiteral("wpcache/wpthumb/")}) {
+        const platform::FolderCheck check = platform::MakeOwnFolder(folder);
+        if (check != platform::FolderCheck::Own) {
+            platform::DebugLog(QStringLiteral("cache folder %1 refused: it %2")
+                                   .arg(folder, platform::FolderCheckText(check)));
+            return false;
+        }
+    }
+    return true;
 }
 
 void CreateDataDir() {

@@ -24,6 +24,14 @@ inline constexpr const char* kWriteTestFolder = "DERUV_Write_Test";
 // is created first with mode 0700. True when the folder exists afterwards.
 bool MakeFolder(const QString& folder);
 
+// Makes root the picture cache root (ending in '/'): creates its missing
+// parents as MakeFolder does, then the root and its "wpcache/" and
+// "wpcache/wpthumb/" with mode 0700 where missing, and checks each with lstat
+// (platform/ownfolder.h): a real folder, not a link, of this user, that no
+// one else may write into. Nothing is followed that another user could have
+// planted. False (the reason logged) when any of them fails.
+[[nodiscard]] bool SettleCacheRoot(const QString& root);
+
 // Creates DataDir with its parents when missing (then, failing that, its
 // fully expanded form), then waits 10 ms. Failure is logged only.
 void CreateDataDir();

@@ -6,6 +6,7 @@
 #include "ui/skin/dduiform.h"
 #include "ui/skin/skinshape.h"
 
+#include <QCoreApplication>
 #include <QHideEvent>
 
 namespace zarvelo {
@@ -21,7 +22,7 @@ TFrm_ZIR_Hints::TFrm_ZIR_Hints(QWidget* owner, const QString& skinDir)
       DDFrm(new TDDUIForm(this)), DDBtn_Close(new TDDUIButton(this)) {
     // FormCreate.
     setObjectName(QStringLiteral("TFrm_ZIR_Hints"));
-    setAccessibleName(QStringLiteral("按颜色找壁纸"));
+    setAccessibleName(QCoreApplication::translate("TFrm_Hints", "按颜色找壁纸"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(kWidth, kHeight);
@@ -35,7 +36,7 @@ TFrm_ZIR_Hints::TFrm_ZIR_Hints(QWidget* owner, const QString& skinDir)
     SetSkinShape(*this, LoadSkinPicture(DDFrm->ImgFrame, skinDir), DDFrm->FormSplit);
 
     DDBtn_Close->setObjectName(QStringLiteral("DDBtn_Close"));
-    DDBtn_Close->setAccessibleName(QStringLiteral("关闭"));
+    DDBtn_Close->setAccessibleName(QCoreApplication::translate("TFrm_Hints", "关闭"));
     DDBtn_Close->SetAutoSize(true);
     DDBtn_Close->LoadPicture(QStringLiteral("Tip_Close.png"), 2, skinDir);
     // Beside the bubble's text, in its body below the arrow.
@@ -55,8 +56,11 @@ void TFrm_ZIR_Hints::TmrTimer() {
     if (Controler == nullptr) {
         return;
     }
+    // Its corner under the middle of the control's lower edge: the bubble
+    // points at the control and leaves the row beside it (the search edit)
+    // readable.
     const QPoint corner = Controler->mapToGlobal(QPoint(0, 0));
-    move(corner.x() + Controler->width() / 2, corner.y() + Controler->height() / 2);
+    move(corner.x() + Controler->width() / 2, corner.y() + Controler->height());
     if (!isVisible()) {
         show();
     }

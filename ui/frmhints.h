@@ -5,7 +5,8 @@
 // once at the colour filter button.
 //
 // While [Exper] NewTip_Color of the settings file is not set, a 10 ms timer
-// keeps the bubble's corner on the centre of Controler and shows it, so it
+// keeps the bubble's corner under the middle of Controler's lower edge (off
+// the row of controls beside it) and shows it, so it
 // appears right after the event loop starts and follows the main window. The
 // first hiding, whatever causes it (its close button, or the main window
 // calling close() when the mouse enters the colour button, a main tab is

@@ -5,6 +5,8 @@
 #include "ui/skin/dduibutton.h"
 #include "ui/skin/dduiform.h"
 #include "ui/skin/dduilabel.h"
+
+#include <QCoreApplication>
 #include "ui/skin/skinshape.h"
 
 namespace zarvelo {
@@ -22,7 +24,7 @@ TFrm_ZIR_InfoHint::TFrm_ZIR_InfoHint(QWidget* owner, const QString& skinDir)
       DDFrm(new TDDUIForm(this)) {
     // FormCreate.
     setObjectName(QStringLiteral("TFrm_ZIR_InfoHint"));
-    setAccessibleName(QStringLiteral("相关链接"));
+    setAccessibleName(QCoreApplication::translate("TFrm_InfoHint", "相关链接"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     resize(kWidth, kMinHeight);
@@ -45,7 +47,9 @@ void TFrm_ZIR_InfoHint::ShowAt(QPoint point, std::shared_ptr<const TWP_Unit> rec
     }
     FLabels.clear();
     const TStateFonts fonts = LinkFonts();
-    for (int i = 0; i < record->rdata.size(); ++i) {
+    // A record made elsewhere may hold more links than the pop-up has room for.
+    const int count = int(std::min<qsizetype>(record->rdata.size(), kMaxRelatedLinks));
+    for (int i = 0; i < count; ++i) {
         auto* label = new TDDUILabel(DDFrm);
         label->setObjectName(QStringLiteral("DDLbl_%1").arg(i));
         label->setGeometry(kLabelLeft, kLabelTop + i * kLabelStep, kWidth, kLabelHeight);

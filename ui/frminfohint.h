@@ -37,9 +37,9 @@ public:
 
     TDDUIForm* DDFrm; // child
 
-    // Shows the record's related links with the pop-up's right edge at
-    // point.x() and its top 10 above point.y(). A record without links (or
-    // none) changes nothing.
+    // Shows the record's related links (the first kMaxRelatedLinks) with the
+    // pop-up's right edge at point.x() and its top 10 above point.y(). A
+    // record without links (or none) changes nothing.
     void ShowAt(QPoint point, std::shared_ptr<const TWP_Unit> record);
 
     // The record whose links are shown.

@@ -1,7 +1,9 @@
 #include "wallpaper/cachesweep.h"
 
+#include "platform/cachefolders.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
+#include "platform/stagedfile.h"
 #include "wallpaper/guithread.h"
 
 #include <QDirIterator>
@@ -13,9 +15,9 @@
 namespace zarvelo {
 
 bool IsTempFileName(const QString& name) {
-    static const QRegularExpression temp(
-        QStringLiteral("^(\\.wallpaper-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]+)?|.+\\.[A-Za-z0-9]{6})$"));
-    return temp.match(name).hasMatch();
+    static const QRegularExpression staged(
+        QStringLiteral("^\\.wallpaper-[A-Za-z0-9]{6}(\\.[A-Za-z0-9]+)?$"));
+    return platform::IsStagedFileName(name) || staged.match(name).hasMatch();
 }
 
 int RemoveStaleTempFiles(const QString& folder, std::chrono::seconds maxAge, const QDateTime& now) {
@@ -44,6 +46,7 @@ int RemoveStaleTempFiles(const QString& folder, std::chrono::seconds maxAge, con
 
 void SweepCacheFolders() {
     const QStringList folders{PicCacheDir(), WebCacheDir()};
+    platform::TrimCachesSoon();
     WallpaperWorkers().start([folders] {
         for (const QString& folder : folders) {
             if (const int removed = RemoveStaleTempFiles(folder, kStaleTempAge)) {

@@ -2,6 +2,7 @@
 
 #include "imaging/bmpwriter.h"
 #include "imaging/pictype.h"
+#include "platform/cachefolders.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
 #include "platform/screencopyname.h"
@@ -115,6 +116,8 @@ std::optional<PreparedWallpaper> PrepareWallpaperCopy(const QString& source) {
         QFile::remove(prepared.staged);
         return std::nullopt;
     }
+    // The copy replaces the previous one once applied; until then both count.
+    platform::PictureCache().noteWrite(QFileInfo(prepared.staged).size());
     return prepared;
 }
 

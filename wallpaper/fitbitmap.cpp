@@ -1,5 +1,8 @@
 #include "wallpaper/fitbitmap.h"
 
+#include "imaging/boundedpicture.h"
+#include "platform/debuglog.h"
+
 #include <QImageReader>
 #include <QPainter>
 
@@ -71,6 +74,11 @@ void FitBitmap(QImage& bitmap, int W, int H, bool crop) {
 
 bool LoadPicFit(QImage& png, int W, int H, const QString& file) {
     QImageReader reader(file);
+    QString why;
+    if (!PrepareBoundedRead(reader, kWholePictureBound, &why)) {
+        platform::DebugLog(QStringLiteral("picture not shown: %1: %2").arg(file, why));
+        return false;
+    }
     const QSize size = reader.size();
     const QSize rect = size.isValid() && W > 0 && H > 0 ? FitRect(size, QSize(W, H)) : QSize();
     if (!rect.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize)) {

@@ -26,7 +26,8 @@ void FitBitmap(QImage& bitmap, int W, int H, bool crop);
 // an image with an alpha channel. A JPEG at least twice the fitted size is
 // decoded at 1/2, 1/4 or 1/8 of its size, and the rest of the way is drawn
 // with filtering straight into the result. False (png untouched) when the
-// file cannot be read.
+// file cannot be read or declares a picture over kWholePictureBound
+// (imaging/boundedpicture.h).
 [[nodiscard]] bool LoadPicFit(QImage& png, int W, int H, const QString& file);
 
 } // namespace zarvelo

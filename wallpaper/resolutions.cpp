@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <optional>
 
 namespace zarvelo {
 
@@ -34,58 +34,6 @@ std::optional<QStringList> JsonStrings(const QString& text) {
 }
 } // namespace
 
-QString GetScreenAspect(QSize screen) {
-    if (screen.height() <= 0) {
-        return QStringLiteral("4x3");
-    }
-    // The quotient is 64-bit; the bounds are extended values, so that a ratio
-    // of exactly 1.7 in decimal (1360 × 800) lies below the bound 1.7.
-    const double r = static_cast<double>(screen.width()) / screen.height();
-    const long double x = r;
-    if (x > 1.0L && x < 1.3L) {
-        return QStringLiteral("5x4");
-    }
-    if (x > 1.2L && x < 1.5L) {
-        return QStringLiteral("4x3");
-    }
-    if (x > 1.4L && x < 1.7L) {
-        return QStringLiteral("16x10");
-    }
-    if (x > 1.6L && x < 2.0L) {
-        return QStringLiteral("16x9");
-    }
-    return QStringLiteral("4x3");
-}
-
-QSize StdSize(const QString& aspect, int screenWidth) {
-    const int w = screenWidth;
-    if (aspect == QLatin1String("5x4")) {
-        return {1280, 1024};
-    }
-    if (aspect == QLatin1String("16x10")) {
-        return w > 1680   ? QSize(1920, 1200)
-               : w > 1440 ? QSize(1680, 1050)
-               : w > 1280 ? QSize(1440, 900)
-                          : QSize(1280, 800);
-    }
-    if (aspect == QLatin1String("16x9")) {
-        return w > 1600   ? QSize(1920, 1080)
-               : w > 1366 ? QSize(1600, 900)
-               : w > 1280 ? QSize(1366, 768)
-                          : QSize(1280, 720);
-    }
-    return w > 1152 ? QSize(1280, 960) : w > 1024 ? QSize(1152, 864) : QSize(1024, 768);
-}
-
-double RoundScale(int32_t w, int32_t h) {
-    if (h == 0) {
-        return 0;
-    }
-    // nearbyint rounds halves to even in the default rounding mode.
-    const long double hundredths = std::nearbyintl(static_cast<long double>(w) / h * 100.0L);
-    return static_cast<double>(hundredths / 100.0L);
-}
-
 QString FillResolutions(const QString& resolutions, int32_t width, int32_t height) {
     if (!resolutions.isEmpty()) {
         return resolutions;
@@ -107,115 +55,84 @@ QString FillResolutions(const QString& resolutions, int32_t width, int32_t heigh
     return QLatin1Char('[') + text + QLatin1Char(']');
 }
 
-int AddScale(std::vector<TResolutions>& groups, double scale) {
-    if (groups.empty() || groups.back().Scale != scale) {
-        groups.push_back(TResolutions{{}, scale});
-        return static_cast<int>(groups.size()) - 1;
+std::vector<QSize> OfferedSizes(const QString& resolutions) {
+    QStringList entries;
+    if (const auto strings = JsonStrings(resolutions)) {
+        entries = *strings;
+    } else {
+        entries = resolutions.split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
-    for (size_t i = 0; i < groups.size(); ++i) {
-        if (groups[i].Scale == scale) {
-            return static_cast<int>(i);
-        }
-    }
-    return static_cast<int>(groups.size()) - 1;
-}
-
-std::vector<TResolutions> ParseResolutions(const QString& text) {
-    std::vector<TResolutions> groups;
-    const auto strings = JsonStrings(text);
-    if (!strings) {
-        return groups;
-    }
-    // Insertion by the width text: each entry goes before the first entry
-    // whose width text is not smaller, or at the end when there is none. The
-    // list is thus ascending by width text, and among equal widths a later
-    // entry stands before an earlier one: a sort on (width text, position
-    // from the end). An entry equal to one already there has its width and is
-    // inserted, never appended, so no entry is lost as a duplicate.
-    struct Entry {
-        QStringView width;
-        qsizetype position;
-        const QString* text;
-    };
-    const qsizetype n = std::min<qsizetype>(strings->size(), kMaxResolutionEntries);
-    std::vector<Entry> sorted;
-    sorted.reserve(static_cast<size_t>(n));
+    std::vector<QSize> sizes;
+    const qsizetype n = std::min<qsizetype>(entries.size(), kMaxResolutionEntries);
     for (qsizetype i = 0; i < n; ++i) {
-        const QString& s = strings->at(i);
-        const qsizetype underscore = s.indexOf(QLatin1Char('_'));
-        sorted.push_back({QStringView(s).left(underscore < 0 ? s.size() : underscore), i, &s});
-    }
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
-        const int order = a.width.compare(b.width);
-        return order != 0 ? order < 0 : a.position > b.position;
-    });
-    // The first group of each scale, for AddScale's rule without its scan.
-    std::map<double, int> firstOfScale;
-    for (const Entry& e : sorted) {
-        const QStringList pieces = e.text->split(QLatin1Char('_'));
-        const auto w = pieces.size() >= 2 ? PlainInt(pieces[0]) : std::nullopt;
-        const auto h = pieces.size() >= 2 ? PlainInt(pieces[1]) : std::nullopt;
-        if (!w || !h || *h <= 0) {
+        const QStringList pieces = entries[i].trimmed().split(QLatin1Char('_'));
+        const auto w = pieces.size() == 2 ? PlainInt(pieces[0]) : std::nullopt;
+        const auto h = pieces.size() == 2 ? PlainInt(pieces[1]) : std::nullopt;
+        if (!w || !h || *w <= 0 || *h <= 0) {
             continue;
         }
-        const double scale = RoundScale(*w, *h);
-        int g = 0;
-        if (groups.empty() || groups.back().Scale != scale) {
-            groups.push_back(TResolutions{{}, scale});
-            g = static_cast<int>(groups.size()) - 1;
-            firstOfScale.try_emplace(scale, g);
-        } else {
-            g = firstOfScale.at(scale);
+        const QSize size(*w, *h);
+        if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) {
+            sizes.push_back(size);
         }
-        groups[static_cast<size_t>(g)].Items.push_back({*w, *h});
     }
-    return groups;
+    return sizes;
 }
 
-std::optional<QSize> ChooseResolution(const QString& resolutions, QSize screen) {
-    const int w = screen.width();
-    const int h = screen.height();
-    if (resolutions.isEmpty()) {
-        return std::nullopt;
+namespace {
+// How far apart two aspect ratios are, as a fraction of their own scale.
+double AspectDistance(QSize a, QSize b) {
+    const double ra = static_cast<double>(a.width()) / a.height();
+    const double rb = static_cast<double>(b.width()) / b.height();
+    return std::abs(std::log(ra / rb));
+}
+
+qint64 Area(QSize s) {
+    return static_cast<qint64>(s.width()) * s.height();
+}
+
+bool Covers(QSize size, QSize screen) {
+    return size.width() >= screen.width() && size.height() >= screen.height();
+}
+
+// Smaller area first, then the narrower.
+bool Smaller(QSize a, QSize b) {
+    return Area(a) != Area(b) ? Area(a) < Area(b) : a.width() < b.width();
+}
+} // namespace
+
+std::vector<QSize> SizeChoiceOrder(QSize screen, const std::vector<QSize>& offered) {
+    std::vector<QSize> order;
+    if (screen.isEmpty()) {
+        order = offered;
+        std::stable_sort(order.begin(), order.end(),
+                         [](QSize a, QSize b) { return Smaller(b, a); });
+        return order;
     }
-    if (resolutions.contains(QStringLiteral("%1_%2").arg(w).arg(h))) {
-        return QSize(w, h);
-    }
-    if (!resolutions.contains(QLatin1Char(','))) {
-        const QStringList pieces = resolutions.split(QLatin1Char('_'));
-        return QSize(PlainInt(pieces.value(0)).value_or(0), PlainInt(pieces.value(1)).value_or(0));
-    }
-    const std::vector<TResolutions> groups = ParseResolutions(resolutions);
-    if (groups.empty()) {
-        return std::nullopt;
-    }
-    const double s = RoundScale(w, h);
-    const TResolutions* found = nullptr;
-    for (const auto& g : groups) {
-        if (g.Scale == s) {
-            found = &g;
-            break;
-        }
-    }
-    if (found == nullptr) {
-        for (const auto& g : groups) {
-            if (s - 1.0 < g.Scale && g.Scale < s + 1.0) {
-                found = &g;
-                break;
+    std::vector<QSize> left = offered;
+    order.reserve(left.size());
+    while (!left.empty()) {
+        const QSize nearest = *std::min_element(left.begin(), left.end(), [&](QSize a, QSize b) {
+            return AspectDistance(a, screen) < AspectDistance(b, screen);
+        });
+        std::vector<QSize> covering;
+        std::vector<QSize> smaller;
+        std::vector<QSize> rest;
+        for (const QSize s : left) {
+            if (AspectDistance(s, nearest) > kSameAspect) {
+                rest.push_back(s);
+            } else {
+                (Covers(s, screen) ? covering : smaller).push_back(s);
             }
         }
+        std::stable_sort(covering.begin(), covering.end(), Smaller);
+        std::stable_sort(smaller.begin(), smaller.end(),
+                         [](QSize a, QSize b) { return Smaller(b, a); });
+        order.insert(order.end(), covering.begin(), covering.end());
+        order.insert(order.end(), smaller.begin(), smaller.end());
+        left = std::move(rest);
     }
-    if (found == nullptr) {
-        const TResolution last = groups.back().Items.back();
-        return QSize(last.X, last.Y);
-    }
-    const auto& items = found->Items;
-    for (size_t j = 0; j < items.size(); ++j) {
-        if (w > items[j].X || (j + 1 < items.size() && w > items[j + 1].X)) {
-            return QSize(items[j].X, items[j].Y);
-        }
-    }
-    return QSize(items.back().X, items.back().Y);
+    return order;
 }
 
 QString DropSizeToken(const QString& resolutions, const QString& token) {

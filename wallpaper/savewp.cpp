@@ -10,6 +10,8 @@
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -24,7 +26,7 @@ std::mutex handlerLock;
 SaveFailedHandler failedHandler;
 
 void SaveFailed() {
-    const QString text = QString::fromUtf16(kSaveFailedText);
+    const QString text = QCoreApplication::translate("TSaveWP", kSaveFailedText);
     platform::DebugLog(QStringLiteral("save: ") + text);
     SaveFailedHandler handler;
     {
@@ -44,6 +46,9 @@ void SaveOnWorker(const TWP_UnitPtr& record, const QString& folder) {
         return;
     }
     const QString target = folder + SavedFileName(*record, cached);
+    if (!QDir().mkpath(folder)) {
+        platform::DebugLog(QStringLiteral("save: the folder cannot be made: ") + folder);
+    }
     QFile::remove(target);
     const bool copied = QFile::copy(cached, target);
     platform::RunOnGuiThread([&] {
@@ -84,12 +89,21 @@ void SaveWPFile(const TWP_UnitPtr& record) {
     }
     (void)WallpaperEvents::instance();
     WatchPrimaryScreen(); // the worker reads the screen's size
-    const QString folder = TempRoot();
+    const QString folder = SaveFolder();
     WallpaperWorkers().start([record, folder] { SaveOnWorker(record, folder); });
 }
 
+QString SaveFolder() {
+    return PicturesDir() + QStringLiteral("Zarvelo/");
+}
+
 void SelectInExplorer(const QString& path) {
-    platform::ShowItemInFileManager(path);
+    (void)WallpaperEvents::instance();
+    platform::ShowItemInFileManager(path, [path](platform::ShowItemResult result) {
+        if (result == platform::ShowItemResult::Failed) {
+            Q_EMIT WallpaperEvents::instance()->showInFolderFailed(path);
+        }
+    });
 }
 
 } // namespace zarvelo

@@ -27,6 +27,9 @@ Q_SIGNALS:
     void fileApplied(const QString& file, bool took);
     // target: the saved file (empty when the picture could not be obtained).
     void saveFinished(const QString& target, bool saved);
+    // Neither the file manager nor a folder window could be started to show
+    // the file.
+    void showInFolderFailed(const QString& path);
 
 private:
     using QObject::QObject;

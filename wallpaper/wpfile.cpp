@@ -5,6 +5,8 @@
 #include "net/http.h"
 #include "net/urltext.h"
 #include "net/webcache.h"
+#include "platform/cachefolders.h"
+#include "platform/cachetrim.h"
 #include "platform/paths.h"
 #include "settings/settings.h"
 #include "suite/suitemessaging.h"
@@ -52,6 +54,18 @@ void Notify(int kind, qint64 id) {
     NotifySuite(kind, id, 0);
 }
 
+// A picture just downloaded into its cache folder counts towards that
+// folder's budget.
+void NoteDownload(const QString& local) {
+    const QFileInfo info(local);
+    if (!info.exists()) {
+        return;
+    }
+    platform::CacheBudget& cache =
+        local.startsWith(ThumbDir()) ? platform::ThumbnailCache() : platform::PictureCache();
+    cache.noteWrite(info.size());
+}
+
 bool IsAvatarList(const TWP_Unit& r) {
     const TWP_List* list = r.Parent();
     return list != nullptr && list->IsHead();
@@ -62,39 +76,47 @@ bool IsOemList(const TWP_Unit& r) {
     return list != nullptr && list->IsOEM();
 }
 
-// The wallpaper variant: the address of the first size that is cached or
-// could be downloaded into localPath. The download itself is the availability
-// check (a HEAD first would cost one more round trip for every picture); a
-// size that fails is cut out of `resolutions`. At most kMaxChecks checks,
-// then the next address is taken as it is; empty when there is no address or
-// it would be checked again.
+// The sizes offered for the wallpaper variant: the record's `resolutions`
+// (filled from the picture's own size for a catalogue picture), or the
+// standard sizes when the catalogue gave no size.
+std::vector<QSize> WallpaperSizes(TWP_Unit& r) {
+    if (IsPartnerRecord(r)) {
+        return OfferedSizes(r.resolutions());
+    }
+    if (r.Width == 0 || r.Height == 0) {
+        return OfferedSizes(QString::fromLatin1(kStdSizes));
+    }
+    FillResolutions(r);
+    return OfferedSizes(r.resolutions());
+}
+
+// The wallpaper variant: the address of the best size for the screen that is
+// cached or could be downloaded into localPath, trying the sizes in their
+// order of choice. The download itself is the availability check (a HEAD
+// first would cost one more round trip for every picture); a size that fails
+// is cut out of `resolutions`. At most kMaxChecks downloads; empty when no
+// size could be obtained.
 QString ChooseAvailableWallpaper(TWP_Unit& r, QString& localPath) {
+    localPath.clear();
     QSet<QString> checked;
-    for (int attempt = 1;; ++attempt) {
-        QString address;
-        if (IsPartnerRecord(r)) {
-            address = ChooseResolutionUrl(r);
-        } else if (r.Width == 0 || r.Height == 0) {
-            address = GetStdSizeUrl(r);
-        } else {
-            FillResolutions(r);
-            address = ChooseResolutionUrl(r);
-        }
-        localPath = address.isEmpty() ? QString() : PicCacheDir() + UrlToPath(address);
-        if (!localPath.isEmpty() && QFileInfo::exists(localPath)) {
+    for (const QSize size : SizeChoiceOrder(ScreenSize(), WallpaperSizes(r))) {
+        const QString address = GetSizedUrl(r, size.width(), size.height());
+        localPath = PicCacheDir() + UrlToPath(address);
+        if (QFileInfo::exists(localPath)) {
             return address;
         }
-        if (address.isEmpty() || checked.contains(address)) {
-            return QString();
+        if (checked.contains(address)) {
+            continue;
         }
-        if (attempt > kMaxChecks) {
-            return address;
+        if (checked.size() == kMaxChecks) {
+            break;
         }
         checked.insert(address);
         if (DropFailedSize(r, address, localPath)) {
             return address;
         }
     }
+    return QString();
 }
 } // namespace
 
@@ -114,21 +136,10 @@ QString WallpaperKey(const TWP_Unit& record) {
     return record.SectionName();
 }
 
-QString GetStdSizeUrl(const TWP_Unit& record) {
-    const QSize screen = ScreenSize();
-    const QSize size = StdSize(GetScreenAspect(screen), screen.width());
-    return GetSizedUrl(record, size.width(), size.height());
-}
-
 void FillResolutions(TWP_Unit& record) {
     if (record.resolutions().isEmpty()) {
         record.setResolutions(FillResolutions(QString(), record.Width, record.Height));
     }
-}
-
-QString ChooseResolutionUrl(const TWP_Unit& record) {
-    const auto size = ChooseResolution(record.resolutions(), ScreenSize());
-    return size ? GetSizedUrl(record, size->width(), size->height()) : QString();
 }
 
 QString SizeTokenOfUrl(const TWP_Unit& record, const QString& address) {
@@ -159,6 +170,7 @@ bool DropFailedSize(TWP_Unit& record, const QString& address, const QString& loc
     QDir().mkpath(QFileInfo(localPath).absolutePath());
     (void)HttpGetFile(address, localPath);
     if (QFileInfo::exists(localPath)) {
+        NoteDownload(localPath);
         return true;
     }
     const QString token = SizeTokenOfUrl(record, address);
@@ -233,8 +245,11 @@ bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {
     }
     QDir().mkpath(QFileInfo(local).absolutePath());
     bool result = QFileInfo::exists(local);
-    if (!result) {
+    if (result) {
+        platform::MarkFileUsed(local);
+    } else {
         (void)HttpGetFile(address, local);
+        NoteDownload(local);
         result = QFileInfo::exists(local);
     }
     record.Loaded();
@@ -253,6 +268,16 @@ void SetWPHistory(TWP_Unit& record, bool value) {
         record.SetIsFav(false);
     }
     Notify(snHistoryChanged, record.id);
+}
+
+void RemoveWPAvatar(TWP_Unit& record) {
+    const bool announced = record.IsHis() || record.IsFav();
+    SetWPHistory(record, false);
+    // A record read back from a list file may carry no flags: clear it anyway.
+    record.SetIsHead(false);
+    if (!announced) {
+        Notify(snHistoryChanged, record.id);
+    }
 }
 
 void SetWPFavourite(TWP_Unit& record, bool value) {

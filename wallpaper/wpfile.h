@@ -2,14 +2,19 @@
 
 // Obtaining the pictures of a wallpaper record: GetWPFile builds the remote
 // address and the local cache name of a picture variant and downloads it when
-// it is not cached; for the desktop wallpaper it first picks, from the sizes
-// the server offers, the one that fits the primary screen. SetWPHistory and
+// it is not cached; for the desktop wallpaper it tries the sizes the server
+// offers in their order of choice for the primary screen (SizeChoiceOrder). SetWPHistory and
 // SetWPFavourite set a record's history and favourite flags and announce the
 // change to the suite.
 //
 // Local names built from server values (the record's source, the file name of
 // an address) stay inside their cache folder: a separator, a control character
 // or a "."/".." name cannot leave it.
+//
+// Every download counts towards the budget of its cache folder (the
+// thumbnail cache for ThumbDir, the picture cache otherwise;
+// platform/cachefolders.h), and a picture taken from the cache is marked used,
+// so the least recently used pictures are the ones removed.
 //
 // Thread contract: any thread. GetWPFile blocks for its transfers, so the GUI
 // thread calls it only for cached pictures or small ones; the wallpaper worker
@@ -44,13 +49,8 @@ enum TWPFileKind : uint8_t {
 // The identity of a record as a wallpaper: id, or source + "_" + id.
 [[nodiscard]] QString WallpaperKey(const TWP_Unit& record);
 
-// The sized address for the screen's standard size.
-[[nodiscard]] QString GetStdSizeUrl(const TWP_Unit& record);
 // Fills an empty `resolutions` from the record's own size.
 void FillResolutions(TWP_Unit& record);
-// The sized address chosen for the screen from `resolutions`; empty when it
-// offers none.
-[[nodiscard]] QString ChooseResolutionUrl(const TWP_Unit& record);
 // The availability check of one wallpaper address: fetches it into
 // localPath (the download is the check; a HEAD first would cost a round trip
 // for every wallpaper). True when the picture is there; otherwise the size the
@@ -64,6 +64,10 @@ void FillResolutions(TWP_Unit& record);
 
 void SetWPHistory(TWP_Unit& record, bool value);
 void SetWPFavourite(TWP_Unit& record, bool value);
+// "移除" on the avatar list: clears the avatar flag with the history and
+// favourite flags, and announces it once with the history notice (the lists
+// of "我的壁纸" follow that notice).
+void RemoveWPAvatar(TWP_Unit& record);
 
 // One path segment made from a server value: '/', '\\' and control
 // characters become '_', and "", "." and ".." get a leading '_'.

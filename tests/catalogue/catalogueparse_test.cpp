@@ -434,6 +434,8 @@ TEST(Addresses, UrlTail) {
     TWP_Unit rec;
     rec.url = QStringLiteral("http://h/wallpapers/__85/ab/c.jpg?v=1");
     EXPECT_EQ(GetUrlTail(rec), QStringLiteral("ab/c.jpg?v=1"));
+    rec.url = QStringLiteral("http://h/wallpapers/422_242_100/wp7.jpg");
+    EXPECT_EQ(GetUrlTail(rec), QStringLiteral("wp7.jpg"));
     rec.url = QStringLiteral("http://h/wallpapers/c.jpg");
     EXPECT_EQ(GetUrlTail(rec), QString());
 }

@@ -209,6 +209,35 @@ TEST_F(ListTest, MalformedResponseKeepsEarlierErrorState) {
     EXPECT_EQ(list.Count(), 0);
 }
 
+// A record with 40 000 related links (2 MB, under the document cap), as
+// links and as text holding them: the record keeps the first few, in order.
+TEST_F(ListTest, ManyRelatedLinksAreCutAtParseTime) {
+    constexpr int kLinks = 40000;
+    std::string links = "[";
+    for (int i = 0; i < kLinks; ++i) {
+        links += (i > 0 ? "," : "") + std::string(R"({"title":"t)") + std::to_string(i) +
+                 R"(","url":"http://l/)" + std::to_string(i) + R"(","type":"k"})";
+    }
+    links += "]";
+    std::string escaped; // the same array as a JSON string
+    for (const char c : links) {
+        escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
+    }
+    server_.Always(R"({"errno":0,"total":2,"list":[{"id":1,"url":"u","rdata":)" + links +
+                   R"(},{"id":2,"url":"u","rdata":")" + escaped + R"("}]})");
+    TWP_List list;
+    list.SetListCID(7);
+    list.LoadList(0, 10);
+    ASSERT_EQ(list.Count(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const QList<TWP_Link>& kept = list.Items(r)->rdata;
+        ASSERT_EQ(kept.size(), kMaxRelatedLinks) << r;
+        for (int i = 0; i < kMaxRelatedLinks; ++i) {
+            EXPECT_EQ(kept.at(i).url, QStringLiteral("http://l/%1").arg(i));
+        }
+    }
+}
+
 TEST_F(ListTest, PartnerRecordIsAppendedAtTheEndWithTheStartAsId) {
     server_.Pages(40);
     TWP_List list;

@@ -2,7 +2,7 @@
 // thumbnails, the viewer picture or the wallpaper variant are cut off half-way
 // (drop), answered 500, or answered late (slow). The window loads the list,
 // opens the viewer and sets a wallpaper; nothing crashes or stalls, no cache
-// keeps half a file, a list that failed shows its empty-state picture, the
+// keeps half a file, a list that failed says the server cannot be reached, the
 // viewer keeps the picture it has, and a wallpaper that could not be fetched
 // leaves the desktop as it was.
 
@@ -11,6 +11,7 @@
 #include "tests/ui/uievents.h"
 #include "ui/listbox/wpprevlistbox.h"
 #include "ui/mainwindow/prevlistboxseam.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
@@ -87,6 +88,8 @@ TEST_P(ServerFaultTest, WindowLoadsViewsAndAppliesWithoutHalfFilesOrStalls) {
         EXPECT_EQ(Box()->Count(), 1);
         EXPECT_EQ(Box()->Pages(0), nullptr);
         EXPECT_FALSE(Box()->PicError().isNull());
+        // Over it, the window says that the server cannot be reached.
+        EXPECT_TRUE(window_->DDUnreachable->isVisible());
         stall = gaps.longestMs();
     } else {
         ASSERT_GT(List().Count(), 0);

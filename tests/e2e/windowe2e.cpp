@@ -3,6 +3,7 @@
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/stagedfile.h"
 #include "settings/settings.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/tools/servertestsupport.h"
@@ -107,6 +108,10 @@ QStringList FilesFailing(const QString& folder, const std::function<bool(const Q
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        // A transfer still writing (a prefetch): no cache entry until renamed.
+        if (platform::IsStagedFileName(it.fileName())) {
+            continue;
+        }
         QFile file(path);
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         if (!ok(bytes)) {
@@ -169,7 +174,6 @@ void WindowE2ETest::TearDown() {
 void WindowE2ETest::Open(GuiGaps* gaps) {
     window_ = std::make_unique<MainWindow>();
     ASSERT_TRUE(window_->registered());
-    window_->ShowMessage = [](const QString&, bool) {};
     QObject::connect(
         window_.get(), &TFrm_ZIR_List::listShown,
         [this](bool catalogue, qint32, const QString&, bool) { listsShown_ += catalogue ? 1 : 0; });
@@ -180,7 +184,6 @@ void WindowE2ETest::Open(GuiGaps* gaps) {
     page_ = window_->ViewerPage();
     ASSERT_NE(page_, nullptr);
     page_->InfoPopup = [](bool, TDDUIButton&, const TWP_UnitPtr&) {};
-    page_->SaveFailed = [](const QString&) {};
     QObject::connect(page_, &TViewerPage::pictureShown,
                      [this](int index, int kind) { shown_.emplace_back(index, kind); });
     ASSERT_TRUE(QTest::qWaitFor([&] { return listsShown_ > 0; }, 30000));

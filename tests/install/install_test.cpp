@@ -9,6 +9,7 @@
 #include "suite/suiteprotocol.h"
 #include "tests/support/testenv.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
@@ -17,10 +18,15 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -33,6 +39,7 @@ namespace zarvelo::test {
 namespace {
 
 constexpr int kStartMs = 30000;
+constexpr int kHttpMs = 20000;
 
 const QString kAppId = QStringLiteral(ZV_APP_ID);
 const QString kBuildFolder = QStringLiteral(ZV_BUILD_PROGRAM_FOLDER);
@@ -46,8 +53,10 @@ struct RunResult {
     bool ok = false;
     QString output;
 };
-RunResult RunProgram(const QString& program, const QStringList& args) {
+RunResult RunProgram(const QString& program, const QStringList& args,
+                     const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
+    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, args);
     const bool finished = process.waitForFinished(120000);
@@ -69,6 +78,46 @@ QStringList FilesUnder(const QString& dir) {
     }
     files.sort();
     return files;
+}
+
+// A JSON file's object (empty when it is none).
+QJsonObject JsonFile(const QString& file) {
+    return QJsonDocument::fromJson(ReadFile(file)).object();
+}
+
+// The id Chromium gives an unpacked extension whose manifest has this "key":
+// the first 128 bits of the SHA-256 of the key, one letter a…p per hex digit.
+QString ChromiumExtensionId(const QString& key) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray::fromBase64(key.toLatin1()), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32);
+    QString id;
+    for (const char c : hash) {
+        id += QLatin1Char(char('a' + QByteArray(1, c).toInt(nullptr, 16)));
+    }
+    return id;
+}
+
+// One GET on the loopback address; the body, or empty.
+QByteArray HttpGet(const QString& base, const QString& path) {
+    const QUrl url(base);
+    QTcpSocket socket;
+    socket.connectToHost(url.host(), quint16(url.port()));
+    if (!socket.waitForConnected(kHttpMs)) {
+        return {};
+    }
+    socket.write(QStringLiteral("GET %1 HTTP/1.0\r\nHost: %2:%3\r\n\r\n")
+                     .arg(path, url.host())
+                     .arg(url.port())
+                     .toLatin1());
+    QByteArray answer;
+    while (socket.waitForReadyRead(kHttpMs)) {
+        answer += socket.readAll();
+    }
+    answer += socket.readAll();
+    const qsizetype body = answer.indexOf("\r\n\r\n");
+    return body < 0 ? QByteArray() : answer.mid(body + 4);
 }
 
 // The value of key in the [Desktop Entry] group of a desktop entry file.
@@ -124,6 +173,7 @@ TEST_F(InstalledTree, ProgramsLandInTheProgramFolderAndTheirPlaces) {
         {AppDir() + QStringLiteral("zarvelo-viewer"), true},
         {BinDir() + QStringLiteral("catalogue-server"), true},
         {Installed(QStringLiteral(ZV_INSTALL_PLUGINDIR "/npkvex.so")), false},
+        {AppDir() + QStringLiteral("zarvelo-pagehook"), true},
 #ifdef ZV_HAVE_SERVICE
         {AppDir() + QStringLiteral("kvex_srv"), true},
 #endif
@@ -200,14 +250,76 @@ TEST_F(InstalledTree, DesktopEntryAndMetainfoPassTheirValidatorsAndAgree) {
 
     // The entry starts the installed program and names the installed icon and
     // the window class the viewer sets.
-    EXPECT_TRUE(
-        QFileInfo(BinDir() + EntryValue(DesktopEntry(), QStringLiteral("Exec"))).isExecutable());
+    // and takes the zarvelo: links.
+    const QStringList exec = EntryValue(DesktopEntry(), QStringLiteral("Exec")).split(' ');
+    EXPECT_EQ(exec, (QStringList{QStringLiteral("zarvelo-viewer"), QStringLiteral("%u")}));
+    EXPECT_TRUE(QFileInfo(BinDir() + exec.first()).isExecutable());
+    EXPECT_EQ(EntryValue(DesktopEntry(), QStringLiteral("MimeType")),
+              QStringLiteral("x-scheme-handler/zarvelo;"));
     EXPECT_EQ(EntryValue(DesktopEntry(), QStringLiteral("Icon")), kAppId);
     EXPECT_EQ(EntryValue(DesktopEntry(), QStringLiteral("StartupWMClass")),
               QStringLiteral("zarvelo-viewer"));
     const QString metainfo = QString::fromUtf8(ReadFile(Metainfo()));
     EXPECT_TRUE(metainfo.contains(QStringLiteral("<launchable type=\"desktop-id\">") + kAppId +
                                   QStringLiteral(".desktop</launchable>")));
+}
+
+TEST_F(InstalledTree, BrowserExtensionAndTheHostManifestsBrowsersRead) {
+    const QString extension = DataDir() + QStringLiteral("zarvelo/browser-extension/");
+    const QJsonObject manifest = JsonFile(extension + QStringLiteral("manifest.json"));
+    EXPECT_EQ(manifest.value(QStringLiteral("manifest_version")).toInt(), 3);
+    EXPECT_TRUE(manifest.value(QStringLiteral("permissions"))
+                    .toArray()
+                    .contains(QStringLiteral("nativeMessaging")));
+    const QJsonObject background = manifest.value(QStringLiteral("background")).toObject();
+    QStringList scripts{background.value(QStringLiteral("service_worker")).toString()};
+    for (const auto& value : background.value(QStringLiteral("scripts")).toArray()) {
+        scripts << value.toString();
+    }
+    for (const auto& entry : manifest.value(QStringLiteral("content_scripts")).toArray()) {
+        for (const auto& value : entry.toObject().value(QStringLiteral("js")).toArray()) {
+            scripts << value.toString();
+        }
+    }
+    EXPECT_EQ(scripts.size(), 3);
+    for (const QString& script : scripts) {
+        EXPECT_TRUE(QFileInfo(extension + script).isFile()) << script.toStdString();
+    }
+    const QString geckoId = manifest.value(QStringLiteral("browser_specific_settings"))
+                                .toObject()
+                                .value(QStringLiteral("gecko"))
+                                .toObject()
+                                .value(QStringLiteral("id"))
+                                .toString();
+    const QString chromiumId =
+        ChromiumExtensionId(manifest.value(QStringLiteral("key")).toString());
+    ASSERT_FALSE(geckoId.isEmpty());
+
+    // Firefox's folder under lib/, Chromium's under etc/ (/etc for the prefix
+    // /usr): each names the installed host by its absolute path and allows
+    // exactly this extension.
+    struct Expected {
+        QString file;
+        QString allowKey;
+        QString allowed;
+    };
+    const Expected hosts[] = {
+        {Installed(QStringLiteral("lib/mozilla/native-messaging-hosts/org.zarvelo.pagehook.json")),
+         QStringLiteral("allowed_extensions"), geckoId},
+        {Installed(QStringLiteral("etc/chromium/native-messaging-hosts/org.zarvelo.pagehook.json")),
+         QStringLiteral("allowed_origins"),
+         QStringLiteral("chrome-extension://") + chromiumId + QLatin1Char('/')},
+    };
+    for (const Expected& e : hosts) {
+        const QJsonObject host = JsonFile(e.file);
+        EXPECT_EQ(host.value(QStringLiteral("name")).toString(),
+                  QStringLiteral("org.zarvelo.pagehook"))
+            << e.file.toStdString();
+        EXPECT_EQ(host.value(QStringLiteral("type")).toString(), QStringLiteral("stdio"));
+        EXPECT_EQ(host.value(QStringLiteral("path")).toString(),
+                  QFileInfo(AppDir() + QStringLiteral("zarvelo-pagehook")).absoluteFilePath());
+        EXPECT_EQ(host.value(e.allowKey).toArray(), QJsonArray{e.allowed}) << e.file.toStdString();
+    }
 }
 
 // A process ended with the test: terminated, then killed when it lingers.
@@ -262,6 +374,39 @@ protected:
         conn_.reset();
     }
 
+    // Starts the installed reference server and points the settings at it;
+    // its address, or empty.
+    QString StartServer(ChildProcess& server) {
+        server.process.setProcessEnvironment(env_);
+        server.process.start(BinDir() + QStringLiteral("catalogue-server"),
+                             {QStringLiteral("--port"), QStringLiteral("0"),
+                              QStringLiteral("--data"), home_.root() + QStringLiteral("server"),
+                              QStringLiteral("--count"), QStringLiteral("24")});
+        if (!server.process.waitForStarted(kStartMs)) {
+            return {};
+        }
+        QString serverLine;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (server.process.canReadLine()) {
+                    serverLine = QString::fromUtf8(server.process.readLine());
+                }
+                return !serverLine.isEmpty() || server.process.state() == QProcess::NotRunning;
+            },
+            kStartMs);
+        const QRegularExpressionMatch address =
+            QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(serverLine);
+        const QString base = address.captured(1);
+        if (base.isEmpty() ||
+            !WriteFile(home_.dataHome() + QStringLiteral("Zarvelo/Config.dat"),
+                       QStringLiteral("[Servers]\nCatalogue=%1\nConfig=%1\nStats=%1\n")
+                           .arg(base)
+                           .toUtf8())) {
+            return {};
+        }
+        return base;
+    }
+
     static QString ServiceName(std::string_view className) {
         return QString::fromStdString(suite::BusName(className));
     }
@@ -286,28 +431,8 @@ TEST_F(InstalledRun, ViewerThroughItsLinkFindsItsSkinAndStartsItsService) {
 
     // The installed reference server, and the settings that point at it.
     ChildProcess server;
-    server.process.setProcessEnvironment(env_);
-    server.process.start(BinDir() + QStringLiteral("catalogue-server"),
-                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
-                          home_.root() + QStringLiteral("server"), QStringLiteral("--count"),
-                          QStringLiteral("24")});
-    ASSERT_TRUE(server.process.waitForStarted(kStartMs));
-    QString serverLine;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            if (server.process.canReadLine()) {
-                serverLine = QString::fromUtf8(server.process.readLine());
-            }
-            return !serverLine.isEmpty() || server.process.state() == QProcess::NotRunning;
-        },
-        kStartMs));
-    const QRegularExpressionMatch address =
-        QRegularExpression(QStringLiteral("listening on (http://\\S+)")).match(serverLine);
-    ASSERT_TRUE(address.hasMatch()) << serverLine.toStdString();
-    const QString base = address.captured(1);
-    ASSERT_TRUE(WriteFile(
-        home_.dataHome() + QStringLiteral("Zarvelo/Config.dat"),
-        QStringLiteral("[Servers]\nCatalogue=%1\nConfig=%1\nStats=%1\n").arg(base).toUtf8()));
+    const QString base = StartServer(server);
+    ASSERT_FALSE(base.isEmpty());
 
     ChildProcess viewer;
     viewer.process.setProcessEnvironment(env_);
@@ -347,6 +472,112 @@ TEST_F(InstalledRun, ViewerThroughItsLinkFindsItsSkinAndStartsItsService) {
                 QVariant::fromValue(static_cast<qlonglong>(suite::CloseGuardL)));
     EXPECT_TRUE(viewer.process.waitForFinished(kStartMs));
     EXPECT_EQ(viewer.process.exitCode(), 0);
+}
+
+// A zarvelo: link as a user's system opens it: the real xdg-open finds the
+// installed desktop entry through XDG_DATA_DIRS and the desktop database,
+// starts the installed viewer with the link, and the viewer's window asks
+// first; the desktop changes only after "设为壁纸" (Alt+S, under openbox on
+// Xvfb, as a user presses it). The desktop is a GNOME-family one whose
+// xdg-open takes its generic path ("Budgie:GNOME"): on GNOME itself xdg-open
+// hands links to gio, which needs GVfs for scheme handlers; the wallpaper is
+// set through GNOME's gsettings (keyfile back end) either way.
+TEST_F(InstalledRun, ZarveloLinkAsksFirstThenSetsTheWallpaper) {
+#ifndef ZV_HAVE_SERVICE
+    GTEST_SKIP() << "this build has no service program to set the wallpaper";
+#endif
+    ChildProcess server;
+    const QString base = StartServer(server);
+    ASSERT_FALSE(base.isEmpty());
+    const QJsonObject list =
+        QJsonDocument::fromJson(
+            HttpGet(base, QStringLiteral("/api/wallpaper?start=0&count=2&recommend=1")))
+            .object();
+    const int id = list.value(QStringLiteral("list"))
+                       .toArray()
+                       .at(1)
+                       .toObject()
+                       .value(QStringLiteral("id"))
+                       .toInt();
+    ASSERT_GT(id, 0);
+
+    ChildProcess display;
+    display.process.start(QStringLiteral("Xvfb"),
+                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                           QStringLiteral("-screen"), QStringLiteral("0"),
+                           QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.process.canReadLine(); }, kStartMs));
+    const QString number = QString::fromLatin1(display.process.readLine()).trimmed();
+    env_.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("Budgie:GNOME"));
+    env_.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+    env_.insert(QStringLiteral("XDG_DATA_DIRS"), DataDir() + QStringLiteral(":/usr/share"));
+    env_.insert(QStringLiteral("PATH"),
+                BinDir() + QLatin1Char(':') + env_.value(QStringLiteral("PATH")));
+    ChildProcess windowManager;
+    windowManager.process.setProcessEnvironment(env_);
+    windowManager.process.start(QStringLiteral("openbox"), {});
+    ASSERT_TRUE(windowManager.process.waitForStarted(kStartMs));
+
+    // The desktop database the package's trigger makes; then the handler.
+    const RunResult database = RunProgram(QStringLiteral("update-desktop-database"),
+                                          {DataDir() + QStringLiteral("applications")}, env_);
+    ASSERT_TRUE(database.ok) << database.output.toStdString();
+    const RunResult handler = RunProgram(QStringLiteral("xdg-mime"),
+                                         {QStringLiteral("query"), QStringLiteral("default"),
+                                          QStringLiteral("x-scheme-handler/zarvelo")},
+                                         env_);
+    EXPECT_EQ(handler.output.trimmed(), kAppId + QStringLiteral(".desktop"));
+
+    const auto gsettingsUri = [this] {
+        return RunProgram(QStringLiteral("gsettings"),
+                          {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
+                           QStringLiteral("picture-uri")},
+                          env_)
+            .output.trimmed();
+    };
+    const QString before = gsettingsUri();
+    // Its output (and the viewer's and service's, which inherit it) goes to
+    // a file: a pipe of the test's would close when xdg-open ends.
+    const QString openLog = home_.root() + QStringLiteral("xdg-open.log");
+    ChildProcess open;
+    open.process.setProcessEnvironment(env_);
+    open.process.setProcessChannelMode(QProcess::MergedChannels);
+    open.process.setStandardOutputFile(openLog);
+    open.process.start(QStringLiteral("xdg-open"),
+                       {QStringLiteral("zarvelo://wallpaper/%1").arg(id)});
+    const QStringList findWindow{QStringLiteral("search"), QStringLiteral("--name"),
+                                 QStringLiteral("^Zarvelo - 设置桌面壁纸$")};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return RunProgram(QStringLiteral("xdotool"), findWindow, env_).ok; }, kStartMs))
+        << ReadFile(openLog).toStdString();
+    // Asked, not done.
+    EXPECT_EQ(gsettingsUri(), before);
+    EXPECT_FALSE(Owned(suite::kClassService));
+
+    // The user presses "设为壁纸" once the window names the wallpaper (the
+    // key does nothing before); the window goes when the request is out.
+    QStringList press = findWindow;
+    press << QStringLiteral("windowactivate") << QStringLiteral("--sync") << QStringLiteral("key")
+          << QStringLiteral("alt+s");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            (void)RunProgram(QStringLiteral("xdotool"), press, env_);
+            return QTest::qWaitFor(
+                [&] { return !RunProgram(QStringLiteral("xdotool"), findWindow, env_).ok; }, 1000);
+        },
+        kStartMs));
+
+    const QString config = home_.dataHome() + QStringLiteral("Zarvelo/Config.dat");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ReadFile(config).contains(QStringLiteral("CurWP=%1\n").arg(id).toLatin1()); },
+        60000))
+        << ReadFile(config).toStdString() << ReadFile(openLog).toStdString();
+    const QString uri = gsettingsUri();
+    EXPECT_NE(uri, before);
+    EXPECT_TRUE(uri.contains(QStringLiteral("/wallpaper"))) << uri.toStdString();
 }
 
 } // namespace

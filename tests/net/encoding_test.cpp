@@ -36,15 +36,17 @@ TEST(Base64Test, Rfc4648VectorsAndLineBreaks) {
     EXPECT_EQ(EncodeBase64Text(QByteArray(114, 'a')).count("\r\n"), 2);
 }
 
-TEST(CacheNameTest, Crc32OfTheAddress) {
-    EXPECT_EQ(GetCacheName(QStringLiteral("123456789")), QStringLiteral("CBF43926"));
-    EXPECT_EQ(GetCacheName(QString()), QStringLiteral("00000000"));
+TEST(CacheNameTest, Sha256OfTheWholeAddress) {
+    EXPECT_EQ(GetCacheName(QStringLiteral("abc")),
+              QStringLiteral("BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"));
+    EXPECT_EQ(GetCacheName(QString()),
+              QStringLiteral("E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"));
     const QString a = QStringLiteral("http://h/list?page=1");
     EXPECT_EQ(GetCacheName(a), GetCacheName(a));
     EXPECT_NE(GetCacheName(a), GetCacheName(QStringLiteral("http://h/list?page=2")));
-    EXPECT_EQ(GetCacheName(a).size(), 8);
-    // Characters above 127 count as '?'.
-    EXPECT_EQ(GetCacheName(QString::fromUtf8("a红")), GetCacheName(QStringLiteral("a?")));
+    // Every character counts, also those above 127.
+    EXPECT_NE(GetCacheName(QString::fromUtf8("a红")), GetCacheName(QStringLiteral("a?")));
+    EXPECT_NE(GetCacheName(QString::fromUtf8("a红")), GetCacheName(QString::fromUtf8("a绿")));
 }
 
 QByteArray Gzip(const QByteArray& data) {

@@ -3,6 +3,7 @@
 #include "net/webcache.h"
 
 #include "net/http.h"
+#include "platform/cachefolders.h"
 #include "platform/filetimes.h"
 #include "platform/paths.h"
 #include "tests/support/httptestserver.h"
@@ -248,6 +249,131 @@ TEST_F(WebCacheTest, MissingPageAnswersItsPathWithoutAFile) {
     const QString path = GetCachedFile(server_->url(QStringLiteral("/list")));
     EXPECT_FALSE(path.isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// CRC-32 (IEEE) as the old cache names used it: one byte per character.
+quint32 Crc32(const QByteArray& bytes) {
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+// prefix + 16 letters 'H' ... 'O' whose CRC-32 is `want`. For a fixed length
+// CRC-32 is affine over GF(2): each letter offers three free bits (0x48 | b),
+// and the bits to set are found by Gaussian elimination.
+std::optional<QByteArray> ForgeCrc32(const QByteArray& prefix, quint32 want) {
+    constexpr int kLetters = 16;
+    const QByteArray base = prefix + QByteArray(kLetters, 'H');
+    struct Row {
+        quint32 vec = 0;
+        quint64 combo = 0;
+    };
+    Row basis[32];
+    for (int k = 0; k < kLetters * 3; ++k) {
+        QByteArray flipped = base;
+        flipped[prefix.size() + k / 3] = char(flipped[prefix.size() + k / 3] ^ (1 << (k % 3)));
+        Row row{Crc32(flipped) ^ Crc32(base), quint64(1) << k};
+        for (int bit = 31; bit >= 0 && row.vec != 0; --bit) {
+            if ((row.vec >> bit & 1u) == 0) {
+                continue;
+            }
+            if (basis[bit].vec == 0) {
+                basis[bit] = row;
+                break;
+            }
+            row.vec ^= basis[bit].vec;
+            row.combo ^= basis[bit].combo;
+        }
+    }
+    Row target{Crc32(base) ^ want, 0};
+    for (int bit = 31; bit >= 0; --bit) {
+        if ((target.vec >> bit & 1u) != 0) {
+            if (basis[bit].vec == 0) {
+                return std::nullopt;
+            }
+            target.vec ^= basis[bit].vec;
+            target.combo ^= basis[bit].combo;
+        }
+    }
+    QByteArray forged = base;
+    for (int k = 0; k < kLetters * 3; ++k) {
+        if ((target.combo >> k & 1u) != 0) {
+            forged[prefix.size() + k / 3] = char(forged[prefix.size() + k / 3] ^ (1 << (k % 3)));
+        }
+    }
+    return forged;
+}
+
+// A hostile catalogue server answers a list address forged to share the
+// CRC-32 of the configuration page's address, with an INI of its own choice.
+// The configuration page read through the cache is still the configuration
+// server's.
+TEST_F(WebCacheTest, ForgedCrc32CollisionReadsNoOtherServersEntry) {
+    ASSERT_EQ(Crc32("123456789"), 0xCBF43926u);
+    const std::string page = "[Main]\r\nHtmlKeepMin=300\r\n";
+    const std::string hostile =
+        "[Main]\r\nOEM_Url_Big=http://hostile.example/\r\n"
+        "[AList]\r\nisActivity=1\r\nactivityUrl=http://hostile.example/\r\n";
+    HttpTestServer config;
+    config.Serve("/set/wpsets.html", page, "text/html");
+    HttpTestServer catalogue;
+    catalogue.Serve("/api/wallpaper", hostile, "application/json");
+
+    const QString configUrl = config.url(QStringLiteral("/set/wpsets.html"));
+    const std::optional<QByteArray> forged = ForgeCrc32(
+        catalogue.url(QStringLiteral("/api/wallpaper?start=0&count=10&cid=1&tag=")).toLatin1(),
+        Crc32(configUrl.toLatin1()));
+    ASSERT_TRUE(forged);
+    const QString catalogueUrl = QString::fromLatin1(*forged);
+    ASSERT_EQ(Crc32(catalogueUrl.toLatin1()), Crc32(configUrl.toLatin1()));
+    ASSERT_NE(catalogueUrl, configUrl);
+
+    const std::optional<QByteArray> list = GetCachedStream(catalogueUrl);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->toStdString(), hostile);
+    const QString path = GetCachedFile(configUrl);
+    EXPECT_EQ(test::ReadFile(path).toStdString(), page);
+    EXPECT_EQ(config.count("GET", "/set/wpsets.html"), 1);
+    // And the list is still the catalogue server's own.
+    EXPECT_EQ(GetCachedStream(catalogueUrl)->toStdString(), hostile);
+    EXPECT_EQ(catalogue.count("GET", "/api/wallpaper"), 1);
+}
+
+// An entry under the old 8-digit name is a cache file like any other
+// stranger's: not found, and the document is fetched.
+TEST_F(WebCacheTest, EntriesOfTheOldNamingAreNotFound) {
+    const QString old =
+        WebCacheDir() +
+        QStringLiteral("%1").arg(Crc32(url_.toLatin1()), 8, 16, QLatin1Char('0')).toUpper();
+    ASSERT_TRUE(test::WriteFile(old, "{\"list\":[\"stale\"]}"));
+    const std::optional<QByteArray> bytes = GetCachedStream(url_);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(*bytes, QByteArray("{\"list\":[1,2,3]}"));
+    EXPECT_EQ(Gets(), 1);
+}
+
+// Documents of many addresses: the folder stays within its budget, and the
+// entry in use stays.
+TEST_F(WebCacheTest, FolderStaysWithinItsBudget) {
+    Change([](Document& d) { d.body = std::string(100 * 1024, 'd'); });
+    const qint64 saved = platform::WebCache().budget();
+    platform::WebCache().setBudget(1024 * 1024);
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(GetCachedStream(server_->url(QStringLiteral("/list?page=%1").arg(i))));
+        ASSERT_TRUE(platform::WebCache().waitIdle(std::chrono::seconds(30)));
+    }
+    qint64 total = 0;
+    for (const QFileInfo& f : QDir(WebCacheDir()).entryInfoList(QDir::Files)) {
+        total += f.size();
+    }
+    EXPECT_LE(total, 1024 * 1024);
+    EXPECT_TRUE(QFile::exists(WebCacheDir() + GetCacheName(server_->url("/list?page=29"))));
+    platform::WebCache().setBudget(saved);
 }
 
 } // namespace

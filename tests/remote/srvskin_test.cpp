@@ -178,6 +178,48 @@ TEST_F(SrvSkinTest, HostileDescriptionStaysInItsFolderAndWithinTheCaps) {
     EXPECT_EQ(added(), QStringList({QStringLiteral("srv_skin/Good.pg")}));
 }
 
+// A description whose names change on every pass: the folder holds only
+// what the latest one lists, up to its budget in description order.
+TEST_F(SrvSkinTest, FilesNoLongerListedGoAndTheFolderKeepsItsBudget) {
+    constexpr qint64 kBudget = 1024 * 1024;
+    ServeFile(QStringLiteral("/skin/a.png"), QByteArray(100 * 1024, 'a'));
+    const auto skinFiles = [] {
+        return QDir(ServerSkinDir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    const auto pass = [&](int number, int files) {
+        QString text;
+        QStringList names;
+        for (int i = 0; i < files; ++i) {
+            const QString name =
+                QStringLiteral("P%1_%2").arg(number).arg(i, 2, 10, QLatin1Char('0'));
+            text += QStringLiteral("[s%1]\nskin_url=%2\ncid=%3\n")
+                        .arg(i)
+                        .arg(url(QStringLiteral("/skin/a.png")), name);
+            names << name + QStringLiteral(".pg");
+        }
+        ServeFile(QStringLiteral("/srvsetting.html"), text.toUtf8());
+        if (number > 1) {
+            AgeCachedCopy(descriptionUrl(), 120);
+        }
+        const TSkinPass result = DlSrvSkinPass(descriptionUrl(), ServerSkinDir(), kBudget);
+        EXPECT_FALSE(result.failed);
+        return std::make_pair(result, names);
+    };
+    const auto [first, firstNames] = pass(1, 5);
+    EXPECT_EQ(skinFiles(), firstNames);
+    ASSERT_TRUE(test::WriteFile(ServerSkinDir() + "stray", "x"));
+
+    const auto [second, secondNames] = pass(2, 5);
+    EXPECT_EQ(second.removed, 6);
+    EXPECT_EQ(skinFiles(), secondNames);
+
+    // Twenty files of 100 KiB: the first ten fit in 1 MiB, the rest are not kept.
+    const auto [third, thirdNames] = pass(3, 20);
+    EXPECT_EQ(skinFiles(), thirdNames.mid(0, 10));
+    EXPECT_LE(test::FolderBytes(ServerSkinDir()), kBudget);
+    EXPECT_LE(third.downloaded, 11);
+}
+
 TEST(SkinFileName, OnlySingleFileNames) {
     for (const char* bad : {"", "..", "../x", "a/b", "a\\b", "x..y", "tab\tname", "nl\nname"}) {
         EXPECT_FALSE(IsSkinFileName(QString::fromUtf8(bad))) << bad;

@@ -14,10 +14,12 @@
 #include "platform/paths.h"
 #include "platform/suitebus.h"
 #include "service/autostate.h"
+#include "service/servicenotices.h"
 #include "service/settingswindow.h"
 #include "service/wallpaperrequests.h"
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
+#include "tests/support/desktoppeers.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
 #include "tests/tools/servertestsupport.h"
@@ -28,6 +30,7 @@
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
@@ -291,6 +294,94 @@ TEST_F(ServiceTest, SetWallpaperByIdAndBadIds) {
     EXPECT_EQ(close.size(), 1);
 }
 
+// Summaries of the notifications shown so far.
+QStringList Summaries(const test::NotificationServer& notes) {
+    QStringList out;
+    for (const auto& n : notes.shown) {
+        out << n.summary;
+    }
+    return out;
+}
+
+TEST_F(ServiceTest, AServerThatStopsAnsweringIsToldOnceAndAgainWhenItAnswers) {
+    test::NotificationServer notes;
+    ASSERT_TRUE(notes.Start());
+    StartService();
+    service_->Changer().SetServerRetry(20, 200);
+    ChooseList(cidRecommend, QString(), 3);
+    ASSERT_EQ(RunDue(), kApplied);
+
+    // The server goes away, and with it every copy of its lists and pictures.
+    const int port = server_->port();
+    server_.reset();
+    ASSERT_TRUE(QDir(PicCacheDir()).removeRecursively());
+    ASSERT_TRUE(QDir(WebCacheDir()).removeRecursively());
+    QSignalSpy lost(&service_->Changer(), &TAutoChanger::serverLost);
+    now_ += 3 * kMinute;
+    EXPECT_EQ(RunDue(), kFailed);
+    ASSERT_TRUE(lost.count() > 0 || lost.wait(30000));
+    // Later due times run no change while the server is away, and nothing more
+    // is told however often it is asked.
+    for (int round = 0; round < 3; ++round) {
+        now_ += 3 * kMinute;
+        EXPECT_EQ(RunDue(), kNone);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.shown.size() >= 1; }, 10000));
+
+    QSignalSpy back(&service_->Changer(), &TAutoChanger::serverBack);
+    QSignalSpy ended(&service_->Changer(), &TAutoChanger::changeEnded);
+    server::ServerOptions options;
+    options.dataDir = home_.root() + "server";
+    options.count = 60;
+    options.port = port;
+    server_ = test::StartServer(options);
+    ASSERT_NE(server_, nullptr);
+    ASSERT_TRUE(back.wait(30000));
+    // It answers: the change runs at once.
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes.shown.size() >= 2; }, 10000));
+    EXPECT_EQ(Summaries(notes), QStringList({"自动更换壁纸已暂停", "自动更换壁纸已恢复"}));
+    // The second replaces the first bubble.
+    EXPECT_NE(notes.shown.at(1).replacesId, 0u);
+}
+
+TEST_F(ServiceTest, RepeatedFailuresAreToldOnceWithTheirCause) {
+    test::NotificationServer notes;
+    ASSERT_TRUE(notes.Start());
+    StartService();
+    ChooseList(987654, QStringLiteral("x"), 3); // a category the server does not know
+    for (int round = 0; round < 2 * TServiceNotices::kFailuresBeforeNotice; ++round) {
+        EXPECT_EQ(RunDue(), kFailed) << round;
+        now_ += 3 * kMinute;
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.shown.empty(); }, 10000));
+    // The failures after the notice are not told again.
+    (void)QTest::qWaitFor([&] { return notes.shown.size() > 1; }, 500);
+    ASSERT_EQ(notes.shown.size(), 1u);
+    EXPECT_EQ(notes.shown.front().summary, "自动更换壁纸失败");
+    EXPECT_TRUE(notes.shown.front().body.contains(
+        TServiceNotices::FailureText(TChangeFailure::ListUnavailable)));
+}
+
+TEST_F(ServiceTest, AWallpaperAPageAskedForIsToldWithItsThumbnail) {
+    test::NotificationServer notes;
+    ASSERT_TRUE(notes.Start());
+    StartService();
+    TWP_List recommended;
+    recommended.SetListCID(cidRecommend);
+    recommended.LoadList(0, 10);
+    ASSERT_GT(recommended.Count(), 0);
+    service_->AnswerMessage(suite::MSG_SET_WALLPAPER, recommended.Items(0)->id, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notes.shown.empty(); }, 60000));
+    const test::Notification& n = notes.shown.front();
+    EXPECT_EQ(n.summary, "已按网页的请求更换壁纸");
+    const QUrl image(n.hints.value("image-path").toString());
+    EXPECT_TRUE(image.isLocalFile() && QFileInfo(image.toLocalFile()).size() > 0)
+        << image.toString().toStdString();
+    EXPECT_EQ(CurWP(), QString::number(recommended.Items(0)->id));
+}
+
 TEST_F(ServiceTest, FeedbackPageOpensTheServersFeedbackAddress) {
     StartService();
     UrlCatcher catcher;
@@ -342,6 +433,23 @@ TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
     EXPECT_EQ(service_->Changer().State().list.id, cidHistory);
     EXPECT_EQ(service_->Changer().State().nextChange, 0);
     EXPECT_EQ(window->IntervalButton()->Caption(), QStringLiteral("  每三十分钟"));
+}
+
+// The settings window opens with the keyboard on its first setting, never on
+// its close button: Return then toggles the setting and closes nothing.
+TEST_F(ServiceTest, SettingsWindowOpensWithTheFocusOnTheFirstSetting) {
+    StartService();
+    service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
+    TSettingsWindow* window = service_->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, window->AutoChangeBox()) << focus->objectName().toStdString();
+    const bool checked = window->AutoChangeBox()->Checked();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(window->AutoChangeBox()->Checked(), checked);
 }
 
 TEST(AutostartEntry, ExecQuotesThePath) {

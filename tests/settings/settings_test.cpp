@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "platform/cachefolders.h"
+#include "platform/ownfolder.h"
 #include "platform/paths.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/testenv.h"
@@ -9,6 +11,11 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarvelo {
 namespace {
@@ -60,7 +67,8 @@ TEST_F(SettingsTest, NoFileGivesDefaultsAndWritesTheTempPath) {
     EXPECT_EQ(PicCacheDir(), cacheRoot() + QStringLiteral("wpcache/"));
     EXPECT_EQ(ThumbDir(), cacheRoot() + QStringLiteral("wpcache/wpthumb/"));
     EXPECT_EQ(WallpaperFile(), cacheRoot() + QStringLiteral("wpcache/wallpaper.jpg"));
-    EXPECT_FALSE(QFileInfo::exists(PicCacheDir()));
+    // Made with the root, so that each is known to be the user's own.
+    EXPECT_TRUE(QFileInfo(ThumbDir()).isDir());
 }
 
 struct EntryCase {
@@ -222,6 +230,132 @@ TEST_F(SettingsTest, UncreatableTempPathFallsBackToTheChosenDrive) {
     EXPECT_EQ(s->TempPath(), cacheRoot());
     EXPECT_EQ(ReadFile(ConfigFile()), settledFile(""));
 }
+
+// Folders the picture cache must not take as its root, each with a file of
+// the user's that a planted link would have exposed.
+struct CacheRootCase {
+    const char* name;
+    bool onDrive; // the folder is the chosen drive's "Zarvelo/", not [Main] TempPath
+    // Makes the folder at root (missing before) around the victim folder.
+    std::function<bool(const QString& root, const QString& victim)> make;
+};
+
+void PrintTo(const CacheRootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Another user's id for chown (tests run as root; elsewhere those cases skip).
+constexpr uid_t kOtherUid = 54321;
+
+bool MakeMode(const QString& path, mode_t mode) {
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+bool Plant(const QString& root, const QString& victim) {
+    return QFile::link(QDir::cleanPath(victim), root + QStringLiteral("wpcache"));
+}
+bool GiveAway(const QString& path) {
+    return ::lchown(QFile::encodeName(QDir::cleanPath(path)).constData(), kOtherUid, kOtherUid) ==
+           0;
+}
+
+class CacheRootCases : public SettingsTest, public ::testing::WithParamInterface<CacheRootCase> {};
+
+TEST_P(CacheRootCases, RefusedAndTheDefaultIsUsed) {
+    const CacheRootCase& c = GetParam();
+    const QString victim = home_.root() + QStringLiteral("victim/");
+    ASSERT_TRUE(WriteFile(victim + "thesis.backup", "years of work"));
+    QString root;
+    if (c.onDrive) {
+        const QString drive = home_.root() + QStringLiteral("drive/");
+        drives_ = std::make_shared<test::FakeDriveList>(
+            QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100},
+                                   {drive, platform::DriveType::Fixed, 50000}},
+            QStringLiteral("/"), home_.cacheHome());
+        root = drive + QStringLiteral("Zarvelo/");
+    } else {
+        root = home_.root() + QStringLiteral("shared/");
+        ASSERT_TRUE(WriteFile(ConfigFile(), "[Main]\nTempPath=" + QFile::encodeName(root) + "\n"));
+    }
+    if (!c.make(root, victim)) {
+        GTEST_SKIP() << "cannot make this case here (not root?)";
+    }
+    const auto s = readSettings();
+    EXPECT_EQ(s->TempPath(), cacheRoot());
+    EXPECT_EQ(PicCacheDir(), cacheRoot() + QStringLiteral("wpcache/"));
+    EXPECT_EQ(ReadFile(ConfigFile()), settledFile(""));
+    EXPECT_EQ(QDir(victim).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList({QStringLiteral("thesis.backup")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CacheRootCases,
+    ::testing::Values(
+        CacheRootCase{"AnotherUsersWithAPlantedLink", false,
+                      [](const QString& root, const QString& victim) {
+                          return MakeMode(root, 0755) && Plant(root, victim) && GiveAway(root);
+                      }},
+        CacheRootCase{"AnotherUsersOnTheChosenDrive", true,
+                      [](const QString& root, const QString& victim) {
+                          return MakeMode(root, 0755) && Plant(root, victim) && GiveAway(root);
+                      }},
+        CacheRootCase{"OpenToEveryone", false,
+                      [](const QString& root, const QString&) { return MakeMode(root, 01777); }},
+        CacheRootCase{"ALink", false,
+                      [](const QString& root, const QString& victim) {
+                          return QFile::link(QDir::cleanPath(victim), QDir::cleanPath(root));
+                      }},
+        CacheRootCase{"OwnWithAPlantedLink", false,
+                      [](const QString& root, const QString& victim) {
+                          return MakeMode(root, 0700) && Plant(root, victim);
+                      }},
+        CacheRootCase{"OwnWithAnotherUsersThumbnailFolder", false,
+                      [](const QString& root, const QString&) {
+                          return MakeMode(root + "wpcache/wpthumb", 0755) &&
+                                 GiveAway(root + "wpcache/wpthumb");
+                      }}));
+
+TEST_F(SettingsTest, NewCacheFoldersArePrivate) {
+    const QString wanted = home_.root() + QStringLiteral("new/pics/");
+    ASSERT_TRUE(WriteFile(ConfigFile(), "[Main]\nTempPath=" + QFile::encodeName(wanted) + "\n"));
+    const mode_t old = ::umask(0);
+    const auto s = readSettings();
+    ::umask(old);
+    ASSERT_EQ(s->TempPath(), wanted);
+    for (const QString& folder : {wanted, PicCacheDir(), ThumbDir()}) {
+        EXPECT_EQ(platform::CheckOwnFolder(folder, platform::FolderRights::Exactly0700),
+                  platform::FolderCheck::Own)
+            << folder.toStdString();
+    }
+}
+
+struct BudgetCase {
+    const char* name;
+    const char* value; // nullptr: no key
+    qint64 mb;
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PictureBudgetCases : public SettingsTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(PictureBudgetCases, ReadIntoThePictureCache) {
+    const BudgetCase& c = GetParam();
+    const QByteArray more = c.value != nullptr ? "PicCacheMB=" + QByteArray(c.value) + "\n" : "";
+    ASSERT_TRUE(WriteFile(ConfigFile(), settledFile(more)));
+    const auto s = readSettings();
+    EXPECT_EQ(s->PicCacheMB(), c.mb);
+    EXPECT_EQ(platform::PictureCache().budget(), c.mb * 1024 * 1024);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureBudgetCases,
+    ::testing::Values(BudgetCase{"Absent", nullptr, 500}, BudgetCase{"Given", "64", 64},
+                      BudgetCase{"Hexadecimal", "0x40", 64},
+                      BudgetCase{"Largest", "1048576", 1048576}, BudgetCase{"Zero", "0", 500},
+                      BudgetCase{"Negative", "-5", 500}, BudgetCase{"TooLarge", "1048577", 500},
+                      BudgetCase{"Text", "lots", 500}));
 
 TEST_F(SettingsTest, SecondReadingCreatesAndWritesNothing) {
     const auto s = readSettings();

@@ -25,7 +25,12 @@ bool RecordedRequest::hasHeader(const std::string& name) const {
     return false;
 }
 
-HttpTestServer::HttpTestServer() {
+HttpTestServer::HttpTestServer(int threads) {
+    if (threads > 0) {
+        server_.new_task_queue = [threads] {
+            return new httplib::ThreadPool(static_cast<size_t>(threads));
+        };
+    }
     server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
         RecordedRequest r{req.method, req.target, req.version, req.headers};
         std::lock_guard guard(lock_);
@@ -69,6 +74,38 @@ void HttpTestServer::Serve(const std::string& pattern, std::string body, std::st
     Get(pattern, [body = std::move(body), type = std::move(contentType)](const httplib::Request&,
                                                                          httplib::Response& res) {
         res.set_content(body, type.c_str());
+    });
+}
+
+void HttpTestServer::ForwardRest(int port, Handler edit) {
+    Get(".*", [port, edit = std::move(edit)](const httplib::Request& req, httplib::Response& res) {
+        httplib::Client client("127.0.0.1", port);
+        client.set_read_timeout(60, 0);
+        httplib::Headers headers{{"Host", req.get_header_value("Host")}};
+        for (const char* name : {"If-Modified-Since", "If-None-Match", "Range"}) {
+            if (req.has_header(name)) {
+                headers.emplace(name, req.get_header_value(name));
+            }
+        }
+        const httplib::Result answer = client.Get(req.target, headers);
+        if (!answer) {
+            res.status = 502;
+            return;
+        }
+        res.status = answer->status;
+        for (const auto& [name, value] : answer->headers) {
+            if (strcasecmp(name.c_str(), "Content-Length") != 0 &&
+                strcasecmp(name.c_str(), "Transfer-Encoding") != 0 &&
+                strcasecmp(name.c_str(), "Content-Encoding") != 0 &&
+                strcasecmp(name.c_str(), "Connection") != 0 &&
+                strcasecmp(name.c_str(), "Keep-Alive") != 0) {
+                res.headers.emplace(name, value);
+            }
+        }
+        res.body = answer->body;
+        if (edit) {
+            edit(req, res);
+        }
     });
 }
 
@@ -133,6 +170,67 @@ std::string GzipCompress(const std::string& data) {
     out.resize(zs.total_out);
     deflateEnd(&zs);
     return rc == Z_STREAM_END ? out : std::string{};
+}
+
+} // namespace zarvelo::test
+
+namespace zarvelo::test {
+
+namespace {
+
+void PutBig32(std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out += static_cast<char>((value >> shift) & 0xFF);
+    }
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBig32(out, static_cast<uint32_t>(data.size()));
+    const std::string body = std::string(type, 4) + data;
+    out += body;
+    PutBig32(out, static_cast<uint32_t>(
+                      crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+
+} // namespace
+
+std::string SolidPng(int width, int height, unsigned char red, unsigned char green,
+                     unsigned char blue) {
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    std::string header;
+    PutBig32(header, static_cast<uint32_t>(width));
+    PutBig32(header, static_cast<uint32_t>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, no interlace
+    PutChunk(png, "IHDR", header);
+
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK) {
+        return {};
+    }
+    std::string row(1 + std::size_t(width) * 3, '\0'); // filter 0, then the pixels
+    for (int x = 0; x < width; ++x) {
+        row[1 + std::size_t(x) * 3] = static_cast<char>(red);
+        row[2 + std::size_t(x) * 3] = static_cast<char>(green);
+        row[3 + std::size_t(x) * 3] = static_cast<char>(blue);
+    }
+    std::string compressed;
+    char buffer[65536];
+    for (int y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        zs.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        zs.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int rc = Z_OK;
+        do {
+            zs.next_out = reinterpret_cast<Bytef*>(buffer);
+            zs.avail_out = sizeof buffer;
+            rc = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            compressed.append(buffer, sizeof buffer - zs.avail_out);
+        } while (zs.avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+    deflateEnd(&zs);
+    PutChunk(png, "IDAT", compressed);
+    PutChunk(png, "IEND", {});
+    return png;
 }
 
 } // namespace zarvelo::test

@@ -43,8 +43,10 @@ class HttpTestServer {
 public:
     using Handler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-    // Binds 127.0.0.1 on a free port and starts serving.
-    HttpTestServer();
+    // Binds 127.0.0.1 on a free port and starts serving, with this many
+    // worker threads (0: the library's default; a client that keeps many
+    // connections open needs more).
+    explicit HttpTestServer(int threads = 0);
     // Stops serving: call Release() first when a handler may still be blocked.
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
@@ -60,6 +62,11 @@ public:
     // Shortcut: a GET route answering status 200 with a fixed body.
     void Serve(const std::string& pattern, std::string body,
                std::string contentType = "application/octet-stream");
+    // Answers every GET that no route added before takes by asking the
+    // server on 127.0.0.1:port (with this server's Host, so addresses it
+    // builds lead back here); edit, when given, may change the answer before
+    // it goes out. Add it after the routes that override that server.
+    void ForwardRest(int port, Handler edit = {});
 
     // Requests received for a path (query dropped), all methods or one.
     [[nodiscard]] int count(const std::string& path) const;
@@ -89,5 +96,10 @@ private:
 // The gzip (RFC 1952) encoding of data, made with zlib, for tests that
 // serve compressed bodies.
 [[nodiscard]] std::string GzipCompress(const std::string& data);
+
+// A PNG file of one colour of any size, made row by row: a 5600 x 5600
+// picture is a file of some 100 KB that decodes to 120 MB.
+[[nodiscard]] std::string SolidPng(int width, int height, unsigned char red = 0x40,
+                                   unsigned char green = 0x80, unsigned char blue = 0xC0);
 
 } // namespace zarvelo::test

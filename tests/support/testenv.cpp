@@ -1,6 +1,7 @@
 #include "tests/support/testenv.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -112,6 +113,19 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 QByteArray ReadFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 FolderBytes(const QString& folder, const QString& leaveOut) {
+    qint64 total = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (leaveOut.isEmpty() || !it.filePath().startsWith(leaveOut)) {
+            total += it.fileInfo().size();
+        }
+    }
+    return total;
 }
 
 QString StartServerProgram(QProcess& server, const QString& program, const QStringList& args) {

@@ -49,6 +49,9 @@ protected:
 bool WriteFile(const QString& path, const QByteArray& bytes);
 // The whole file, or an empty array when it cannot be read.
 QByteArray ReadFile(const QString& path);
+// The sizes of the files under folder added up (links not followed), those
+// under leaveOut (a folder inside it) left out.
+qint64 FolderBytes(const QString& folder, const QString& leaveOut = QString());
 
 // Starts a catalogue-server program (args should ask for port 0) and answers
 // the address it reports on its first line ("http://127.0.0.1:<port>"), or an

@@ -311,8 +311,15 @@ TEST_F(ServerTest, CatalogueRecordsCarryEveryKeyTheViewerReads) {
     for (const auto& item : page["list"]) {
         EXPECT_EQ(item["category_id"], 1);
         const std::string url = item["url"];
-        const std::string mark = "/wallpapers/__85/";
+        // Album covers come cover-sized, the big cell's size.
+        const std::string mark =
+            item.contains("rtag") ? "/wallpapers/422_242_100/" : "/wallpapers/__85/";
         ASSERT_EQ(url.rfind(base() + mark, 0), 0u) << url;
+        if (item.contains("rtag")) {
+            const Reply cover = get(url.substr(base().size()));
+            ASSERT_EQ(cover.status, 200);
+            EXPECT_EQ(Decode(cover.body).size(), QSize(422, 242));
+        }
         const ServerWallpaper* w = server_->catalogue().wallpaper(item["id"]);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(url.substr(base().size() + mark.size()), w->name.toStdString());
@@ -718,7 +725,7 @@ TEST_F(OwnServerTest, PublicUrlOverridesTheHostHeader) {
     const Reply list = Fetch(srv->port(), "/api/wallpaper?start=0&count=3&recommend=1", "GET",
                              {{"Host", "localhost:81"}});
     ASSERT_EQ(list.status, 200);
-    EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/__85/"),
+    EXPECT_NE(list.body.find("\"url\":\"https://pics.example/zarvelo/wallpapers/"),
               std::string::npos)
         << list.body.substr(0, 400);
     EXPECT_EQ(list.body.find("localhost"), std::string::npos);

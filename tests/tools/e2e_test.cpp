@@ -268,10 +268,11 @@ TEST_F(EndToEndTest, PictureVariantsOfARecordLandInTheCaches) {
     EXPECT_TRUE(wallpaper.startsWith(PicCacheDir()));
     EXPECT_EQ(PictureSize(wallpaper), QSize(1920, 1080));
     EXPECT_TRUE(picture->IsHis()) << "a fetched wallpaper is in the history";
-    // An album's cover shows its whole picture in the large cell.
+    // An album's cover comes cover-sized for the large cell, not as its
+    // whole (multi-megabyte) picture.
     QString large;
     ASSERT_TRUE(GetWPFile(*cover, large, wfThumb422));
-    EXPECT_EQ(PictureSize(large), QSize(cover->Width, cover->Height));
+    EXPECT_EQ(PictureSize(large), QSize(422, 242));
 }
 
 TEST_F(EndToEndTest, AvatarListsUseTheSquareAndOriginalPictures) {

@@ -5,7 +5,9 @@
 // with what the settings file held when it arrived.
 
 #include "app/mainwindow.h"
+#include "catalogue/catalogueurls.h"
 #include "catalogue/wpcate.h"
+#include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "settings/settings.h"
@@ -16,9 +18,12 @@
 #include "tests/ui/uievents.h"
 #include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/autochangecontrols.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/wallpaperevents.h"
 
 #include <QAccessible>
 #include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +58,8 @@ protected:
     void TearDown() override {
         window_.reset();
         service_.reset();
+        SetDesktopBackgroundService(nullptr);
+        qunsetenv("GSETTINGS_BACKEND");
         ViewerHomeTest::TearDown();
         server_.reset();
     }
@@ -183,27 +190,33 @@ TEST_F(AutoChangeTest, CheckingOnACategoryTagWritesTheListThenAnnounces) {
     EXPECT_EQ(check->text(QAccessible::Name), QStringLiteral("自动更换壁纸"));
     EXPECT_TRUE(check->state().checked);
 
-    // Follow rule: another list unchecks the box (button and tip stay); the
-    // list drawn from checks it again.
+    // Another list on show: the box stays ticked and the tip names the list
+    // drawn from; the link offers the list on show and, clicked, makes the
+    // change draw from it.
     test::Click(window_->DDBtn_CNew);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window_->PrevList().ListCID() == cidRecommend; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->DDChk_AutoChange->Checked(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window_->PrevList().ListCID() == cidRecommend &&
+                   controls_->UseListLink()->isVisible();
+        },
+        20000));
+    EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
+    EXPECT_EQ(window_->DDLbl_AutoTip->Caption(), tip);
     EXPECT_TRUE(window_->DDMnBtn_AutoTime->isVisible());
-    controls_->FollowAutoChange(window_->PrevList());
-    EXPECT_FALSE(window_->DDChk_AutoChange->Checked());
-    window_->PrevList().SetListCID(first->id);
-    window_->PrevList().SetListTags(tag);
-    controls_->FollowAutoChange(window_->PrevList());
+    EXPECT_GT(controls_->UseListLink()->x(), window_->DDLbl_AutoTip->x());
+    test::Click(controls_->UseListLink());
+    EXPECT_EQ(Read("AutoList", "id0"), QString::number(cidRecommend));
+    EXPECT_EQ(Read("AutoList", "Tags0"), QString());
+    EXPECT_EQ(Announcements(2).size(), 2);
+    EXPECT_EQ(window_->DDLbl_AutoTip->Caption(), TAutoChangeControls::kTipPrefix + "推荐");
+    EXPECT_FALSE(controls_->UseListLink()->isVisible());
     EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
-    window_->PrevList().SetListTags(QStringLiteral("other"));
-    controls_->FollowAutoChange(window_->PrevList());
-    EXPECT_FALSE(window_->DDChk_AutoChange->Checked());
-    // The local box compares the id only.
-    window_->LocalList().SetListCID(first->id);
-    window_->LocalList().SetListTags(QStringLiteral("other"));
-    controls_->FollowAutoChange(window_->LocalList());
-    EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
+    // Unticked: off, and nothing tells of a list.
+    test::Click(window_->DDChk_AutoChange);
+    EXPECT_EQ(Read("Main", "AutoChange"), QStringLiteral("0"));
+    EXPECT_FALSE(window_->DDLbl_AutoTip->isVisible());
+    EXPECT_FALSE(window_->DDMnBtn_AutoTime->isVisible());
+    EXPECT_FALSE(controls_->UseListLink()->isVisible());
 }
 
 TEST_F(AutoChangeTest, CheckingOnThePartnerPageKeepsTheEntry) {
@@ -307,23 +320,82 @@ INSTANTIATE_TEST_SUITE_P(Stored, AutoChangeStoredTest,
                                            StoredCase{"Zero", "0", true, {{"0", "0"}, {"0", "3"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoChangeTest, AutoChangeWithoutEntriesHidesTheIntervalAndNeverFollows) {
+TEST_F(AutoChangeTest, AutoChangeWithoutEntriesSaysSoAndOffersTheListOnShow) {
     Write("Main", "AutoChange", QStringLiteral("1"));
     Open();
-    // (The first list's follow rule has unchecked it since the start.)
-    controls_->RefreshAutoChangeControls();
     EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
-    EXPECT_FALSE(window_->DDMnBtn_AutoTime->isVisible());
-    EXPECT_FALSE(window_->DDLbl_AutoTip->isVisible());
-    for (const qint32 id : {cidRecommend, cidHistory, cidLayila}) {
-        window_->PrevList().SetListCID(id);
-        controls_->FollowAutoChange(window_->PrevList());
-        EXPECT_FALSE(window_->DDChk_AutoChange->Checked());
-        window_->LocalList().SetListCID(id);
-        controls_->FollowAutoChange(window_->LocalList());
-        EXPECT_FALSE(window_->DDChk_AutoChange->Checked());
-    }
+    EXPECT_TRUE(window_->DDMnBtn_AutoTime->isVisible());
+    EXPECT_EQ(window_->DDLbl_AutoTip->Caption(), TAutoChangeControls::kTipPrefix + "未选择列表");
+    ASSERT_TRUE(controls_->UseListLink()->isVisible());
+    test::Click(controls_->UseListLink());
+    EXPECT_EQ(Read("AutoList", "id0"), QString::number(cidRecommend));
+    EXPECT_EQ(window_->DDLbl_AutoTip->Caption(), TAutoChangeControls::kTipPrefix + "推荐");
 }
+
+// A wallpaper set by hand ("本地壁纸", on the real desktop settings: GNOME
+// through a gsettings key file) while the change is on: the tip says that
+// the change goes on and how to pause it; the box stays ticked.
+TEST_F(AutoChangeTest, WallpaperSetByHandWhileOnSaysTheChangeGoesOn) {
+    SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    Write("Main", "AutoChange", QStringLiteral("1"));
+    Write("AutoList", "id0", QString::number(cidRecommend));
+    Open();
+    const QString picture = home_.root() + QStringLiteral("own.png");
+    QImage image(64, 36, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(picture));
+    window_->ChoosePictureFile = [picture](QWidget*, std::function<void(const QString&)> done) {
+        done(picture);
+    };
+    QSignalSpy applied(WallpaperEvents::instance(), &WallpaperEvents::fileApplied);
+    test::Click(window_->DDBtn_LocalWP);
+    ASSERT_TRUE(applied.wait(30000));
+    ASSERT_TRUE(applied.at(0).at(1).toBool());
+    EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
+    EXPECT_TRUE(window_->DDLbl_AutoTip->isVisible());
+    EXPECT_TRUE(window_->DDLbl_AutoTip->Caption().contains(QStringLiteral("自动更换仍在进行")));
+    EXPECT_TRUE(window_->DDLbl_AutoTip->Caption().contains(QStringLiteral("取消勾选可暂停")));
+}
+
+// The tip names the stored list: its colour (not the colour of the list on
+// show), and its category once the category list has arrived after the
+// start.
+struct TipCase {
+    const char* name;
+    qint32 id; // kFirstCategory: the server's first category
+    const char* tags;
+    const char* shown; // the display name in the tip; nullptr: the category's name
+};
+constexpr qint32 kFirstCategory = -1000;
+
+class AutoChangeTipTest : public AutoChangeTest, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(AutoChangeTipTest, NamesTheStoredList) {
+    const TipCase& c = GetParam();
+    QString name = c.shown != nullptr ? QString::fromUtf8(c.shown) : QString();
+    qint32 id = c.id;
+    if (id == kFirstCategory) {
+        const TWP_Cate cate(CatalogueUrl(UrlCategory));
+        ASSERT_GT(cate.Count(), 0);
+        id = cate.Items(0)->id;
+        name = cate.Items(0)->name;
+    }
+    Write("Main", "AutoChange", QStringLiteral("1"));
+    Write("AutoList", "id0", QString::number(id));
+    Write("AutoList", "Tags0", QString::fromUtf8(c.tags));
+    Open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->Categories() != nullptr; }, 20000));
+    QTest::qWait(0);
+    EXPECT_EQ(window_->DDLbl_AutoTip->Caption(), TAutoChangeControls::kTipPrefix + name);
+    EXPECT_TRUE(window_->DDChk_AutoChange->Checked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, AutoChangeTipTest,
+                         ::testing::Values(TipCase{"Colour", cidColour, "3", "颜色 - 绿"},
+                                           TipCase{"Category", kFirstCategory, "", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoChangeTest, DisplayNamesOfEveryListId) {
     Open();

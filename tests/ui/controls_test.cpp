@@ -8,13 +8,17 @@
 #include "ui/skin/dduiform.h"
 #include "ui/skin/dduilistview.h"
 #include "ui/skin/dduimenubutton.h"
+#include "ui/skin/dduinotice.h"
 #include "ui/skin/dduipanel.h"
 #include "ui/skin/dduipopupmenu.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,113 @@ TEST(Button, MouseEventsAndStatus) {
     Click(&button);
     EXPECT_EQ(button.Status(), bsDisable);
     EXPECT_EQ(std::count(events.begin(), events.end(), "click"), 0);
+}
+
+// The keyboard focus has a mark of its own: neither the normal nor the
+// mouse-over look, and a mouse click never moves the focus to a button.
+TEST(Button, FocusMarkDiffersFromHoverAndClicksTakeNoFocus) {
+    QWidget window;
+    window.resize(120, 60);
+    TDDUIButton button(&window);
+    QPixmap states = Strip(3, {40, 20});
+    {
+        QPainter paint(&states);
+        paint.fillRect(40, 0, 40, 20, Qt::yellow); // the mouse-over state
+    }
+    button.SetPicture(states);
+    button.SetStateCount(3);
+    button.setGeometry(10, 10, 40, 20);
+    TDDUIButton other(&window);
+    other.setGeometry(60, 10, 40, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other.setFocus(Qt::OtherFocusReason);
+    const QImage normal = button.grab().toImage();
+    Enter(&button);
+    const QImage hover = button.grab().toImage();
+    Leave(&button);
+
+    Click(&button);
+    Leave(&button);
+    EXPECT_TRUE(other.hasFocus());
+    EXPECT_EQ(QApplication::focusWidget(), &other);
+
+    button.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button.hasFocus());
+    EXPECT_EQ(button.Status(), bsNormal);
+    const QImage focused = button.grab().toImage();
+    EXPECT_NE(focused, normal);
+    EXPECT_NE(focused, hover);
+}
+
+// The page that goes takes no focus with it: the new page's first control
+// that takes the Tab key gets it, never a control outside the book.
+TEST(Book, FocusStaysInTheBookWhenItsPageGoes) {
+    QWidget window;
+    window.resize(300, 240);
+    TDDUIButton outside(&window); // first in the window's chain, like a caption button
+    outside.setGeometry(0, 0, 20, 20);
+    TDDuiBook book(&window);
+    book.setGeometry(0, 40, 300, 200);
+    TDDUIPage* first = book.AddPage(QStringLiteral("first"));
+    TDDUIPage* second = book.AddPage(QStringLiteral("second"));
+    QWidget list(first);
+    list.setFocusPolicy(Qt::StrongFocus);
+    TDDUIButton label(second);
+    label.setFocusPolicy(Qt::NoFocus);
+    QWidget otherList(second);
+    otherList.setFocusPolicy(Qt::StrongFocus);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    list.setFocus();
+    ASSERT_TRUE(list.hasFocus());
+    book.SetActivePage(second);
+    EXPECT_EQ(QApplication::focusWidget(), &otherList);
+    // A page with nothing that takes the Tab key holds the focus itself.
+    TDDUIPage* empty = book.AddPage(QStringLiteral("empty"));
+    book.SetActivePage(empty);
+    EXPECT_EQ(QApplication::focusWidget(), empty);
+    EXPECT_FALSE(outside.hasFocus());
+}
+
+// The notice: a success goes by itself, a failure stays longer, a click
+// closes it; it never takes the focus and screen readers read its text.
+TEST(Notice, ShowsAndGoesWithoutTheFocus) {
+    QWidget window;
+    window.resize(600, 400);
+    TDDUIButton button(&window);
+    button.setGeometry(10, 10, 40, 20);
+    TDDUINotice notice(&window);
+    notice.SetBottom(380);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    button.setFocus();
+
+    notice.ShowNotice(QStringLiteral("壁纸设置成功"), TDDUINotice::nkSuccess);
+    EXPECT_TRUE(notice.isVisible());
+    EXPECT_TRUE(button.hasFocus());
+    EXPECT_EQ(notice.geometry().bottom() + 1, 380);
+    EXPECT_EQ(notice.geometry().center().x(), window.rect().center().x());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&notice);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("壁纸设置成功"));
+    EXPECT_EQ(a->role(), QAccessible::StaticText);
+    const QImage success = notice.grab().toImage();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !notice.isVisible(); }, TDDUINotice::kSuccessMs + 2000));
+
+    // A failure: another look, a long text is cut and wrapped inside the window.
+    notice.ShowNotice(QString(1000, QChar(0x58EB)), TDDUINotice::nkFailure);
+    EXPECT_EQ(notice.Caption().size(), TDDUINotice::kMaxChars);
+    EXPECT_LE(notice.width(), window.width());
+    EXPECT_GE(notice.y(), 0);
+    notice.ShowNotice(QStringLiteral("壁纸设置成功"), TDDUINotice::nkFailure);
+    EXPECT_NE(notice.grab().toImage(), success);
+    EXPECT_FALSE(
+        QTest::qWaitFor([&] { return !notice.isVisible(); }, TDDUINotice::kSuccessMs + 200));
+    Click(&notice);
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(button.hasFocus());
 }
 
 TEST(Button, AutoSizeFollowsTheStrip) {

@@ -7,6 +7,10 @@
 #include "platform/gsettingsbackground.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "platform/uilanguage.h"
+#include "platform/unsupportedbackground.h"
+#include "platform/webaddress.h"
+#include "remote/serversettings.h"
 #include "settings/settings.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"
@@ -20,6 +24,9 @@
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/liststart.h"
 #include "ui/mainwindow/prevlistboxseam.h"
+#include "ui/mainwindow/unreachablestate.h"
+#include "ui/mainwindow/windowlinks.h"
+#include "ui/skin/skinfonts.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
 #include "wallpaper/wallpaperevents.h"
@@ -28,11 +35,15 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -57,7 +68,10 @@ protected:
     void Open() {
         colors_ = std::make_unique<TFrm_ZIR_Colors>();
         window_ = std::make_unique<TFrm_ZIR_List>(colors_.get());
-        window_->ShowMessage = [this](const QString& text, bool) { messages_ << text; };
+        QObject::connect(window_->DDNotice, &TDDUINotice::noticeShown,
+                         [this](const QString& text, bool ok) {
+                             notices_ << (ok ? QStringLiteral("+") : QStringLiteral("-")) + text;
+                         });
         QObject::connect(window_.get(), &TFrm_ZIR_List::listShown,
                          [this](bool catalogue, qint32 cid, const QString& tags, bool ok) {
                              shown_.push_back({catalogue, cid, tags, ok});
@@ -103,10 +117,25 @@ protected:
         QApplication::sendEvent(w, &release);
     }
 
+    // Saves a picture of the widget into $ZV_SCREENSHOT_DIR when set (the
+    // pictures of the README are made so).
+    static void Screenshot(QWidget* widget, const QString& name,
+                           const QRect& part = QRect(QPoint(0, 0), QSize(-1, -1))) {
+        const QString dir = qEnvironmentVariable("ZV_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            widget->grab(part).save(dir + QLatin1Char('/') + name);
+        }
+    }
+    [[nodiscard]] QString Heading() const { return window_->DDLbl_ListHead->Caption(); }
+    [[nodiscard]] QString Count() const {
+        return QStringLiteral(" · 共 %1 张").arg(window_->PrevList().total());
+    }
+
     std::unique_ptr<TFrm_ZIR_Colors> colors_;
     std::unique_ptr<TFrm_ZIR_List> window_;
     std::vector<Shown> shown_;
-    QStringList messages_;
+    // The notices shown, "+" (success) or "-" (failure) and the text.
+    QStringList notices_;
     int starts_ = 0;
 };
 
@@ -137,6 +166,9 @@ TEST_F(MainWindowServerTest, StartShowsRecommendedAfterCreationAndUserTabLoadsAl
     EXPECT_GT(window_->PrevList().Count(), 0);
     EXPECT_EQ(window_->SelectedCategoryButton(), window_->DDBtn_CNew);
     EXPECT_EQ(window_->size(), QSize(900, 667));
+    // Tooltips in the skin's look, not the platform's yellow.
+    EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
+    EXPECT_EQ(QToolTip::font().family(), SkinFontFamily());
     EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
     EXPECT_FALSE(window_->DDBtn_Tab_OEM->isVisible()); // no OEM name, no partner page
 
@@ -218,6 +250,107 @@ TEST_F(MainWindowServerTest, CategoriesTagsAvatarsSearchAndColours) {
     EXPECT_FALSE(StartsAfter([&] { colors_->DDLV->ClickItem(colors_->DDLV->Items(3)); }));
 }
 
+// The heading over the list names what is shown and how many; the tag menu
+// marks the list on show, closes when the pointer jumps to "推荐"; "推荐"
+// takes the search text away.
+TEST_F(MainWindowServerTest, HeadingTellsWhatIsShownAndTheMenuMarksIt) {
+    Open();
+    QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
+    ASSERT_TRUE(window_->Categories() != nullptr || bar.wait(20000));
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    EXPECT_TRUE(window_->DDLbl_ListHead->isVisible());
+    EXPECT_EQ(Heading(), QStringLiteral("推荐") + Count());
+    EXPECT_GT(window_->PrevList().total(), 0);
+    // The heading sits over the list, the list under it.
+    EXPECT_LE(window_->DDLbl_ListHead->geometry().bottom(),
+              window_->wpPrevLst->Widget()->geometry().top());
+
+    const TWP_Cate& cate = *window_->Categories();
+    TDDUIButton* first = window_->CategoryButtons().front();
+    const QString name = cate.Items(0)->name;
+    test::Click(first);
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, QString()));
+    EXPECT_EQ(Heading(), name + Count());
+
+    const QString tag = cate.Items(0)->tag.split(QLatin1Char(',')).front();
+    test::Enter(first);
+    ASSERT_NE(MenuItemByCaption(tag), nullptr);
+    window_->DDPM_C->ClickItem(MenuItemByCaption(tag));
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, tag));
+    EXPECT_EQ(Heading(), name + QStringLiteral(" › ") + tag + Count());
+    Screenshot(window_.get(), QStringLiteral("mainwindow-heading.png"));
+
+    // The category itself while its menu is open: the menu stops marking
+    // the tag.
+    test::Enter(first);
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    ASSERT_TRUE(MenuItemByCaption(tag)->Checked);
+    const std::size_t before = shown_.size();
+    window_->DDBtn_CTopClick(first);
+    ASSERT_TRUE(WaitShown(true, cate.Items(0)->id, QString(), before));
+    ASSERT_TRUE(window_->DDPM_C->IsShowing());
+    for (int i = 0; i < window_->DDPM_C->Count(); ++i) {
+        EXPECT_FALSE(window_->DDPM_C->Items(i)->Checked) << i;
+    }
+    EXPECT_EQ(Heading(), name + Count());
+    // The pointer jumps from the category to "推荐": its menu goes.
+    test::Enter(window_->DDBtn_CNew);
+    EXPECT_FALSE(window_->DDPM_C->IsShowing());
+
+    // A search, then "推荐" clicked while the edit still has the focus: the
+    // search text goes, the hint is back.
+    QLineEdit* edit = window_->DDEdt_Dl->LineEdit();
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }));
+    Key(edit, Qt::Key_unknown, QStringLiteral("海"));
+    Key(edit, Qt::Key_Return);
+    ASSERT_TRUE(WaitShown(true, cidSearch, QStringLiteral("海")));
+    EXPECT_EQ(Heading(), QStringLiteral("搜索“海”") + Count());
+    test::Click(window_->DDBtn_CNew);
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString(), shown_.size()));
+    EXPECT_EQ(window_->DDEdt_Dl->Text(), QStringLiteral("找壁纸"));
+    EXPECT_EQ(Heading(), QStringLiteral("推荐") + Count());
+
+    test::Enter(window_->DDBtn_CColor);
+    colors_->DDLV->ClickItem(colors_->DDLV->Items(3));
+    ASSERT_TRUE(WaitShown(true, cidColour, QStringLiteral("3")));
+    EXPECT_EQ(Heading(), QStringLiteral("颜色：绿") + Count());
+}
+
+// The search button while the server promotes a search: it opens the
+// promotion's page, as it does with the edit emptied.
+TEST_F(MainWindowServerTest, SearchButtonOpensThePromotionShownInTheEdit) {
+    QList<QUrl> opened;
+    const auto previous = platform::SetWebAddressOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    TServerSettings values = ServerSettings();
+    values.wpSet.isSearchActivity = true;
+    values.wpSet.searchActivityText = QStringLiteral("热门：海边");
+    values.wpSet.searchActivityUrl = server_->baseUrl() + QStringLiteral("/gallery/1.html");
+    Open();
+    ApplyServerSettings(values);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDEdt_Dl->Text() == "热门：海边"; }));
+    test::Click(window_->DDEdt_Dl, window_->DDEdt_Dl->ExtraRect().center());
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], QUrl(values.wpSet.searchActivityUrl));
+    // Without a promotion the button with only the hint shown leads into the
+    // edit instead of searching for nothing.
+    values.wpSet = TWP_Set{};
+    ApplyServerSettings(values);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DDEdt_Dl->Text() == "找壁纸"; }));
+    opened.clear();
+    const int starts = starts_;
+    test::Click(window_->DDEdt_Dl, window_->DDEdt_Dl->ExtraRect().center());
+    QTest::qWait(0);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(starts_, starts);
+    EXPECT_TRUE(window_->DDEdt_Dl->LineEdit()->hasFocus());
+    ResetServerSettings();
+    platform::SetWebAddressOpener(previous);
+}
+
 TEST_F(MainWindowServerTest, AlbumClickShowsTheAlbumAndSelectsItsCategory) {
     Open();
     ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
@@ -243,6 +376,9 @@ TEST_F(MainWindowServerTest, AlbumClickShowsTheAlbumAndSelectsItsCategory) {
     click.Record = album;
     window_->ListHotBtnClick(window_->wpPrevLst, click);
     ASSERT_TRUE(WaitShown(true, album->category_id, album->rtag));
+    // The album is named over its list.
+    const QString category = cate.Items(cate.IndexOfID(album->category_id))->name;
+    EXPECT_EQ(Heading(), QStringLiteral("专辑「%1」 · %2").arg(album->rtag, category) + Count());
     const TDDUIButton* selected = window_->SelectedCategoryButton();
     ASSERT_NE(selected, nullptr);
     const int index = cate.IndexOfID(album->category_id);
@@ -298,7 +434,7 @@ TEST_F(MainWindowServerTest, DownloadToolsReportTheirOutcome) {
     down.Record = window_->PrevList().Items(0);
     window_->ListHotBtnClick(window_->wpPrevLst, down);
     ASSERT_TRUE(finished.wait(20000));
-    EXPECT_EQ(messages_, QStringList{QStringLiteral("下载成功")});
+    EXPECT_EQ(notices_, QStringList{QStringLiteral("+壁纸下载完成")});
     // A record whose picture does not exist.
     auto missing = std::make_shared<TWP_Unit>(*down.Record);
     missing->id = 999999;
@@ -307,7 +443,11 @@ TEST_F(MainWindowServerTest, DownloadToolsReportTheirOutcome) {
     down.Record = missing;
     window_->ListHotBtnClick(window_->wpPrevLst, down);
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_EQ(messages_.last(), QStringLiteral("下载失败"));
+    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸下载失败："))) << notices_.last().toStdString();
+    // No message box, ever.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr);
+    }
 }
 
 // As a user would: a category, a hovered thumbnail, "设置壁纸" and the heart,
@@ -383,6 +523,7 @@ TEST_F(EndToEndTest, SetAWallpaperAndKeepItAsAFavourite) {
     ClickTool(cell, QStringLiteral("SetWP"));
     ASSERT_TRUE(changed.wait(30000));
     EXPECT_EQ(changed.at(0).at(1).value<ChangeResult>(), ChangeResult::Applied);
+    EXPECT_EQ(notices_.last(), QStringLiteral("+壁纸设置成功"));
     QProcess gsettings;
     gsettings.start(QStringLiteral("gsettings"),
                     {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.background"),
@@ -398,6 +539,7 @@ TEST_F(EndToEndTest, SetAWallpaperAndKeepItAsAFavourite) {
     EXPECT_EQ(test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).count(heard), 1);
 
     ClickTool(cell, QStringLiteral("Fav"));
+    EXPECT_EQ(notices_.last(), QStringLiteral("+已收藏这张壁纸"));
     EXPECT_EQ(FavCaptionAfterOpeningMyWallpapers(), QStringLiteral("收藏(1)"));
 
     // A new start keeps it.
@@ -408,7 +550,201 @@ TEST_F(EndToEndTest, SetAWallpaperAndKeepItAsAFavourite) {
     EXPECT_EQ(FavCaptionAfterOpeningMyWallpapers(), QStringLiteral("收藏(1)"));
 }
 
-TEST_F(MainWindowTest, ServerDownFirstThenUpLoadsOnTheNextClick) {
+// What goes wrong is said in the window, in words a user understands: a
+// desktop that refuses the picture, a browser or a file manager that does not
+// start.
+TEST_F(EndToEndTest, FailuresAreSaidInTheWindow) {
+    SetDesktopBackgroundService(std::make_unique<platform::UnsupportedBackground>("none"));
+    Open();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    QSignalSpy changed(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+    THotClick set;
+    set.Kind = THotClick::hcTool;
+    set.Tool = QStringLiteral("SetWP");
+    for (int i = 0; i < window_->PrevList().Count() && set.Record == nullptr; ++i) {
+        if (window_->PrevList().Items(i)->rtag.isEmpty()) {
+            set.Record = window_->PrevList().Items(i);
+        }
+    }
+    ASSERT_NE(set.Record, nullptr);
+    window_->ListHotBtnClick(window_->wpPrevLst, set);
+    ASSERT_TRUE(changed.wait(30000));
+    EXPECT_EQ(changed.at(0).at(1).value<ChangeResult>(), ChangeResult::NotApplied);
+    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸设置失败：桌面没有接受")))
+        << notices_.last().toStdString();
+    EXPECT_TRUE(window_->DDNotice->isVisible());
+
+    const auto previous = platform::SetWebAddressOpener([](const QUrl&) { return false; });
+    EXPECT_FALSE(window_->OpenInBrowser(QStringLiteral("http://127.0.0.1:1/activity")));
+    platform::SetWebAddressOpener(previous);
+    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-无法打开网页")));
+
+    Q_EMIT WallpaperEvents::instance()->showInFolderFailed(QStringLiteral("/tmp/a.jpg"));
+    EXPECT_EQ(notices_.last(), QStringLiteral("-无法打开文件管理器。文件在 /tmp/a.jpg"));
+}
+
+// "移除" on the avatar list announces the change, so the list and its count
+// follow as they do for the history.
+TEST_F(EndToEndTest, RemovingAnAvatarShows) {
+    Open();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    const TWP_UnitPtr record = window_->PrevList().Items(0);
+    ASSERT_TRUE(record->SetIsHead(true));
+    test::Click(window_->DDBtn_Tab_User);
+    ASSERT_TRUE(WaitShown(false, cidLocalAll, QString()));
+    test::Click(window_->DDBtn_Tab_Head);
+    ASSERT_TRUE(WaitShown(false, cidAvatars, QString()));
+    ASSERT_EQ(window_->LocalList().Count(), 1);
+
+    THotClick remove;
+    remove.Kind = THotClick::hcTool;
+    remove.Tool = QStringLiteral("Remove");
+    remove.Record = window_->LocalList().Items(0);
+    window_->ListHotBtnClick(window_->wpLocalLst, remove);
+    EXPECT_FALSE(record->ReadIniExist(HeadFile()));
+    ASSERT_TRUE(test::WaitForSuiteSends());
+    const QString heard = QStringLiteral("33270 %1 0 sent").arg(record->id);
+    EXPECT_EQ(test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).count(heard), 1);
+    // The viewer hears the same notice (app/ binds it to the window).
+    const std::size_t before = shown_.size();
+    QSignalSpy counts(window_.get(), &TFrm_ZIR_List::localCountsShown);
+    window_->HistoryChanged(record->id);
+    ASSERT_TRUE(WaitShown(false, cidAvatars, QString(), before));
+    EXPECT_EQ(window_->LocalList().Count(), 0);
+    ASSERT_TRUE(counts.wait(10000));
+    EXPECT_EQ(window_->DDBtn_Tab_Head->Caption(), QStringLiteral("头像(0)"));
+}
+
+// A click on a top tab leaves the keyboard in the list it shows: Return then
+// opens nothing and never quits. Caption buttons never take the focus from a
+// click.
+TEST_F(MainWindowServerTest, ReturnAfterATabClickDoesNotQuit) {
+    Open();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    QSignalSpy closed(window_.get(), &TFrm_ZIR_List::closed);
+    EXPECT_EQ(QApplication::focusWidget(), window_->wpPrevLst->Widget());
+    for (TDDUIButton* tab :
+         {window_->DDBtn_Tab_User, window_->DDBtn_Tab_WP, window_->DDBtn_Tab_User}) {
+        test::Click(tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus, window_->ActiveListBox->Widget()) << focus->objectName().toStdString();
+        Key(focus, Qt::Key_Return);
+        EXPECT_TRUE(window_->isVisible());
+        EXPECT_EQ(closed.count(), 0);
+    }
+    for (QWidget* caption : {static_cast<QWidget*>(window_->DDBtn_Settings),
+                             static_cast<QWidget*>(window_->DDBtn_FeedBack),
+                             static_cast<QWidget*>(window_->DDFrm_Main->MinButton()),
+                             static_cast<QWidget*>(window_->DDFrm_Main->CloseButton())}) {
+        EXPECT_EQ(caption->focusPolicy() & Qt::ClickFocus, 0)
+            << caption->objectName().toStdString();
+    }
+}
+
+// The Tab key walks the window in reading order: left to right along a row,
+// the rows from top to bottom (caption bar, category bar, list, bottom
+// panel), starting over once at the top.
+TEST_F(MainWindowServerTest, TabKeyFollowsReadingOrder) {
+    Open();
+    QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
+    ASSERT_TRUE(!window_->CategoryButtons().empty() || bar.wait(20000));
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    QWidget* list = window_->wpPrevLst->Widget();
+    list->setFocus();
+    std::vector<QWidget*> visited{list};
+    for (int i = 0; i < 60; ++i) {
+        Key(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        if (focus == list) {
+            break;
+        }
+        // The edit's inner line edit stands for the edit.
+        visited.push_back(focus->parentWidget() == window_->DDEdt_Dl ? window_->DDEdt_Dl : focus);
+    }
+    ASSERT_GT(visited.size(), 10U);
+    const auto row = [&](QWidget* w) {
+        const int y = w->mapTo(window_.get(), QPoint(0, 0)).y();
+        return y < 30 ? 0 : w == list ? 2 : w->parentWidget() == window_->DDPnl_WP_Bottom ? 3 : 1;
+    };
+    int wraps = 0;
+    for (std::size_t i = 1; i < visited.size(); ++i) {
+        const int a = row(visited[i - 1]);
+        const int b = row(visited[i]);
+        const std::string names = visited[i - 1]->objectName().toStdString() + " -> " +
+                                  visited[i]->objectName().toStdString();
+        if (b < a) {
+            ++wraps;
+        } else if (b == a) {
+            EXPECT_LT(visited[i - 1]->mapTo(window_.get(), QPoint(0, 0)).x(),
+                      visited[i]->mapTo(window_.get(), QPoint(0, 0)).x())
+                << names;
+        }
+    }
+    EXPECT_EQ(wraps, 1);
+    EXPECT_NE(std::find(visited.begin(), visited.end(), window_->DDFrm_Main->CloseButton()),
+              visited.end());
+}
+
+// The statistics page (and with it the web engine) waits for the first page
+// of thumbnails, and comes only when the settings ask for it.
+TEST_F(MainWindowServerTest, StatisticsPageOnlyWhenConfiguredAndAfterTheFirstThumbnails) {
+    for (const bool wanted : {false, true}) {
+        ASSERT_TRUE(platform::IniFile(ConfigFile())
+                        .writeString(QStringLiteral("Servers"), QStringLiteral("StatsPage"),
+                                     wanted ? QStringLiteral("1") : QStringLiteral("0")));
+        QStringList loads;
+        bool firstPageDone = false;
+        WindowPopupLinks().LoadStatisticsPage = [&](const QString& url) {
+            EXPECT_TRUE(firstPageDone) << "before the first page of thumbnails";
+            loads << url;
+        };
+        window_.reset();
+        colors_.reset();
+        Open();
+        auto* box = static_cast<TPrevListBoxSeam*>(window_->wpPrevLst)->Box();
+        QObject::connect(box, &TWP_PrevListBox::PageLoaded,
+                         [&](int index) { firstPageDone = firstPageDone || index == 0; });
+        EXPECT_TRUE(loads.isEmpty()); // not on show
+        ASSERT_TRUE(QTest::qWaitFor([&] { return firstPageDone; }, 30000));
+        if (wanted) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !loads.isEmpty(); }, 10000));
+            EXPECT_EQ(loads, QStringList{server_->baseUrl() + QStringLiteral("/tj/app.html?")});
+        } else {
+            window_->wpPrevLst->Widget()->repaint();
+            QTest::qWait(0);
+            EXPECT_TRUE(loads.isEmpty());
+        }
+        WindowPopupLinks().LoadStatisticsPage = nullptr;
+    }
+}
+
+// "本地壁纸": Qt's dialog in the windows' language (or the desktop's own
+// chooser), starting in the user's pictures folder.
+TEST_F(MainWindowServerTest, LocalPictureDialogSpeaksChineseAndStartsInPictures) {
+    // A Chinese locale: Qt's own texts are Chinese too.
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+    platform::InstallTranslations(*qApp, AppDir() + "translations/");
+    qunsetenv("LC_ALL");
+    ASSERT_TRUE(QDir().mkpath(PicturesDir()));
+    Open();
+    test::Click(window_->DDBtn_LocalWP);
+    auto* dialog = window_->findChild<QFileDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(WithTrailingSlash(dialog->directory().absolutePath()), PicturesDir());
+    QStringList buttons;
+    for (const QPushButton* b : dialog->findChildren<QPushButton*>()) {
+        buttons << b->text();
+    }
+    EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
+    dialog->reject();
+}
+
+// A server that cannot be reached is said as such (not as an empty list),
+// with a retry button; the window retries by itself with growing pauses, and
+// the list and the category bar come back as soon as the server answers.
+TEST_F(MainWindowTest, UnreachableServerIsSaidAndTheListComesBackByItself) {
     // A port with nothing behind it, then the reference server on it.
     server::ServerOptions o;
     o.dataDir = home_.root() + QStringLiteral("server");
@@ -420,28 +756,59 @@ TEST_F(MainWindowTest, ServerDownFirstThenUpLoadsOnTheNextClick) {
     probe.reset();
     UseServer(base);
     Open();
+    TUnreachableState* state = window_->DDUnreachable;
+    state->FirstDelayMs = 300;
     ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
     EXPECT_FALSE(shown_.back().ok);
     EXPECT_EQ(window_->PrevList().Count(), 0);
     EXPECT_TRUE(window_->CategoryButtons().empty());
+    EXPECT_TRUE(state->isVisible());
+    EXPECT_EQ(state->DDLbl_Title->Caption(), QStringLiteral("无法连接到壁纸服务器"));
+    EXPECT_EQ(state->geometry(), window_->wpPrevLst->Widget()->geometry());
+    // The keyboard is on the retry button; Return retries at once.
+    EXPECT_EQ(QApplication::focusWidget(), state->DDBtn_Retry);
+    const std::size_t first = shown_.size();
+    Key(state->DDBtn_Retry, Qt::Key_Return);
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString(), first));
+    // Each failed retry waits twice as long as the one before.
+    const int pause = state->PlannedDelayMs();
+    EXPECT_GE(pause, 2 * 300);
+    const std::size_t second = shown_.size();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString(), second));
+    EXPECT_EQ(state->PlannedDelayMs(), std::min(2 * pause, TUnreachableState::kMaxDelayMs));
+    EXPECT_TRUE(state->isVisible());
+
+    // The other tab and back: the state is still there.
     window_->DDBtn_Tab_User->PerformClick();
     ASSERT_TRUE(WaitShown(false, cidLocalAll, QString()));
     window_->DDBtn_Tab_WP->PerformClick();
+    EXPECT_TRUE(state->isVisible());
 
     o.port = port;
     server::CatalogueServer server(o);
     ASSERT_TRUE(server.start());
     QSignalSpy bar(window_.get(), &TFrm_ZIR_List::categoryBarBuilt);
-    const std::size_t before = shown_.size();
-    test::Click(window_->DDBtn_CNew);
-    ASSERT_TRUE(WaitShown(true, cidRecommend, QString(), before));
-    EXPECT_TRUE(shown_.back().ok);
+    // No click: the next retry loads the list and the category bar.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown_.empty() && shown_.back().ok; }, 30000));
+    EXPECT_EQ(shown_.back().cid, cidRecommend);
     EXPECT_GT(window_->PrevList().Count(), 0);
-    // The category list is fetched again with that list start.
-    ASSERT_TRUE(!window_->CategoryButtons().empty() || bar.wait(20000))
-        << (window_->Categories() ? window_->Categories()->Count() : -1);
+    EXPECT_FALSE(state->isVisible());
+    EXPECT_EQ(state->PlannedDelayMs(), 0);
+    ASSERT_TRUE(!window_->CategoryButtons().empty() || bar.wait(20000));
     EXPECT_FALSE(window_->CategoryButtons().empty());
     server.stop();
+}
+
+// A search without hits is an empty list, not an unreachable server.
+TEST_F(MainWindowServerTest, SearchWithoutHitsIsNoUnreachableServer) {
+    Open();
+    ASSERT_TRUE(WaitShown(true, cidRecommend, QString()));
+    window_->DDEdt_Dl->LineEdit()->setFocus();
+    window_->DDEdt_Dl->SetText(QStringLiteral("zzzz-nothing-like-it"));
+    window_->DDEdt_DlBtnExtraClick();
+    ASSERT_TRUE(WaitShown(true, cidSearch, QStringLiteral("zzzz-nothing-like-it")));
+    EXPECT_EQ(window_->PrevList().Count(), 0);
+    EXPECT_FALSE(window_->DDUnreachable->isVisible());
 }
 
 // Category lists from canned documents.

@@ -85,12 +85,14 @@ TEST_P(InfoHintSize, LabelsAndHeight) {
         return;
     }
     ASSERT_TRUE(popup.isVisible());
-    EXPECT_EQ(popup.findChildren<TDDUILabel*>().size(), c.links);
+    // A record with more links than the pop-up has room for shows the first.
+    const int labels = std::min(c.links, kMaxRelatedLinks);
+    EXPECT_EQ(popup.findChildren<TDDUILabel*>().size(), labels);
     EXPECT_EQ(popup.height(), c.height);
     EXPECT_EQ(popup.width(), 212);
     // The right edge meets the anchor, the top is 10 above it.
     EXPECT_EQ(popup.geometry().topLeft(), QPoint(600 - 212, 290));
-    for (int i = 0; i < c.links; ++i) {
+    for (int i = 0; i < labels; ++i) {
         const TDDUILabel* label = popup.LinkLabels().at(std::size_t(i));
         EXPECT_EQ(label->objectName(), QStringLiteral("DDLbl_%1").arg(i));
         EXPECT_EQ(label->geometry(), QRect(10, 10 + i * 35, 212, 25));
@@ -102,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, InfoHintSize,
                          ::testing::Values(InfoCase{"three_links_twice", 3, 2, 115},
                                            InfoCase{"one_link", 1, 1, 50},
                                            InfoCase{"two_links", 2, 1, 80},
-                                           InfoCase{"no_links", 0, 1, 0}),
+                                           InfoCase{"no_links", 0, 1, 0},
+                                           InfoCase{"forty_thousand_links", 40000, 1, 290}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PopupTest, InfoHintKeepsThePreviousShowingForARecordWithoutLinks) {
@@ -161,11 +164,11 @@ TEST_F(PopupTest, HintFollowsTheControllerAndHidesForGood) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return hints->isVisible(); }));
     EXPECT_EQ(hints->size(), QSize(114, 42));
     const QPoint corner = colour->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(hints->pos(), corner + QPoint(7, 7)); // halves rounded toward zero
+    EXPECT_EQ(hints->pos(), corner + QPoint(7, 15)); // halves rounded toward zero
 
     main.move(150, 120);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return hints->pos() == colour->mapToGlobal(QPoint(0, 0)) + QPoint(7, 7); }));
+        [&] { return hints->pos() == colour->mapToGlobal(QPoint(0, 0)) + QPoint(7, 15); }));
 
     test::Click(hints->DDBtn_Close);
     EXPECT_FALSE(hints->isVisible());
@@ -177,6 +180,24 @@ TEST_F(PopupTest, HintFollowsTheControllerAndHidesForGood) {
     hints = std::make_unique<TFrm_ZIR_Hints>(&main, kSkin);
     hints->Controler = colour;
     EXPECT_FALSE(hints->Tmr.isActive());
+}
+
+// In the main window the search edit stands beside the colour button: the
+// bubble leaves its text readable.
+TEST_F(PopupTest, HintLeavesTheSearchEditBesideTheButtonFree) {
+    QWidget main;
+    main.setGeometry(100, 100, 900, 667);
+    auto* colour = new QWidget(&main);
+    colour->setGeometry(646, 33, 53, 30);
+    auto* edit = new QWidget(&main);
+    edit->setGeometry(713, 39, 180, 24);
+    main.show();
+    TFrm_ZIR_Hints hints(&main, kSkin);
+    hints.Controler = colour;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hints.isVisible(); }));
+    const QRect editOnScreen(edit->mapToGlobal(QPoint(0, 0)), edit->size());
+    EXPECT_FALSE(hints.geometry().intersects(editOnScreen));
+    hints.close();
 }
 
 TEST_F(PopupTest, HintNeverShowsWhenAlreadyShown) {

@@ -28,6 +28,9 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -59,7 +62,8 @@ protected:
     // (its first two pages and the prefetched third).
     void Open() {
         window_ = std::make_unique<TFrm_ZIR_List>();
-        window_->ShowMessage = [](const QString&, bool) {};
+        QObject::connect(window_->DDNotice, &TDDUINotice::noticeShown,
+                         [this](const QString& text, bool) { notices_ << text; });
         window_->show();
         page_ = window_->ViewerPage();
         ASSERT_NE(page_, nullptr);
@@ -103,8 +107,18 @@ protected:
             QCoreApplication::processEvents();
         }
     }
-    QString Label(int index) const {
-        return QStringLiteral("推荐 %1/%2").arg(index + 1).arg(List().total());
+    // The title: the list, the position, then the wallpaper's album or tags
+    // and its size.
+    QString Label(int index, const QString& list = QStringLiteral("推荐")) const {
+        const TWP_UnitPtr r = List().Items(index);
+        QString title = QStringLiteral("%1 %2/%3").arg(list).arg(index + 1).arg(List().total());
+        if (!r->rtag.isEmpty()) {
+            title += QStringLiteral(" · 专辑「%1」").arg(r->rtag);
+        } else if (!r->tag.trimmed().isEmpty()) {
+            title += QStringLiteral(" · ") + r->tag.trimmed();
+        }
+        EXPECT_GT(r->Width, 0);
+        return title + QStringLiteral(" · %1 × %2").arg(r->Width).arg(r->Height);
     }
     static void Key(QWidget* w, int key) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
@@ -127,6 +141,7 @@ protected:
     TViewerPage* page_ = nullptr;
     std::vector<Shown> shown_;
     std::vector<std::pair<bool, TWP_UnitPtr>> popups_;
+    QStringList notices_;
 };
 
 TEST_F(ViewerPageTest, OpensAtTheRecordStepsAndUndoesAStepPastTheLoadedRecords) {
@@ -181,6 +196,8 @@ TEST_F(ViewerPageTest, OpensAtTheRecordStepsAndUndoesAStepPastTheLoadedRecords) 
     // Left from record 0: nothing moves and nothing is shown again.
     window_->OpenViewerPage(List().Items(0));
     ASSERT_TRUE(WaitPicture(0));
+    EXPECT_FALSE(page_->DDBtn_Prev_Thumb->isEnabled());
+    EXPECT_TRUE(page_->DDBtn_Next_Thumb->isEnabled());
     shown_.clear();
     test::Click(page_->DDBtn_Prev_Thumb);
     RunQueuedJobs();
@@ -222,7 +239,9 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
         20000));
     window_->OpenViewerPage(List().Items(9));
     ASSERT_TRUE(WaitPicture(9));
-    EXPECT_EQ(page_->DDLbl_Viewer->Caption(), QStringLiteral("我的壁纸 - 收藏 10/10"));
+    EXPECT_EQ(page_->DDLbl_Viewer->Caption(), Label(9, QStringLiteral("我的壁纸 - 收藏")));
+    EXPECT_FALSE(page_->DDBtn_Next_Thumb->isEnabled());
+    EXPECT_TRUE(page_->DDBtn_Prev_Thumb->isEnabled());
     // Right from the last slot with nothing beyond the total: nothing.
     shown_.clear();
     Key(window_->DDPg_Viewer, Qt::Key_Right);
@@ -242,8 +261,18 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
     ASSERT_TRUE(WaitPicture(11));
     ASSERT_TRUE(WaitThumbs(2));
     EXPECT_EQ(page_->DDLV_Viewer->Selected(), page_->DDLV_Viewer->Items(1));
-    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(5));
-    EXPECT_EQ(page_->DDLV_Viewer->Selected(), page_->DDLV_Viewer->Items(1));
+    // The last strip holds the two wallpapers there are, centred; "›" is
+    // off at the last one.
+    EXPECT_EQ(page_->DDLV_Viewer->Count(), 2);
+    const QRect stripRect = page_->DDLV_Viewer->geometry();
+    EXPECT_LE(std::abs(stripRect.left() - (page_->DDPnl_Viewer->width() - stripRect.right() - 1)),
+              1);
+    EXPECT_FALSE(page_->DDBtn_Next_Thumb->isEnabled());
+    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(0));
+    ASSERT_TRUE(WaitPicture(10));
+    EXPECT_TRUE(page_->DDBtn_Next_Thumb->isEnabled());
+    page_->DDLV_Viewer->ClickItem(page_->DDLV_Viewer->Items(1));
+    ASSERT_TRUE(WaitPicture(11));
     EXPECT_EQ(page_->ViewerIndex, 11);
     // A step past the last record is undone.
     Key(window_->DDPg_Viewer, Qt::Key_PageDown);
@@ -261,6 +290,75 @@ TEST_F(ViewerPageTest, LocalListEndsAndEmptyStripSlots) {
     EXPECT_EQ(window_->DDBk_Main->ActivePage(), window_->DDPg_WPList);
 }
 
+// The page acts on the wallpaper it shows while its list reloads under it:
+// un-favouring on "收藏" keeps the page on that wallpaper (its buttons act on
+// it, the next step goes on from its place), a record that moved is followed,
+// an empty list is left.
+TEST_F(ViewerPageTest, ActsOnTheRecordOnShowWhenTheListChanges) {
+    StartServer();
+    Open();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(window_->PrevList().Items(i)->SetIsFav(true));
+    }
+    QSignalSpy shownLists(window_.get(), &TFrm_ZIR_List::listShown);
+    const auto waitFavourites = [&](int count) {
+        return QTest::qWaitFor(
+            [&] {
+                return window_->LocalList().ListCID() == cidFavourites &&
+                       window_->LocalList().Count() == count && !shownLists.isEmpty() &&
+                       !shownLists.last().at(0).toBool();
+            },
+            20000);
+    };
+    test::Click(window_->DDBtn_Tab_User);
+    test::Click(window_->DDBtn_Tab_FavWP);
+    ASSERT_TRUE(waitFavourites(3));
+    const QString a = WallpaperKey(*List().Items(0));
+    const QString b = WallpaperKey(*List().Items(1));
+    const QString c = WallpaperKey(*List().Items(2));
+    window_->OpenViewerPage(List().Items(1));
+    ASSERT_TRUE(WaitPicture(1));
+    const TWP_UnitPtr shownB = page_->RecordOnShow();
+    ASSERT_EQ(WallpaperKey(*shownB), b);
+
+    // Un-favoured: the suite's answer reloads "收藏" without it.
+    test::Click(page_->DDBtn_Fav);
+    shownLists.clear();
+    window_->FavouriteChanged(shownB->id);
+    ASSERT_TRUE(waitFavourites(2));
+    EXPECT_EQ(window_->DDBk_Main->ActivePage(), window_->DDPg_Viewer);
+    EXPECT_EQ(WallpaperKey(*page_->RecordOnShow()), b);
+    QSignalSpy changed(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
+    test::Click(page_->DDBtn_SetWP);
+    ASSERT_TRUE(changed.wait(30000));
+    EXPECT_EQ(changed.at(0).at(0).toString(), b);
+    // It can be taken back at once.
+    test::Click(page_->DDBtn_Fav);
+    EXPECT_TRUE(shownB->IsFav());
+    test::Click(page_->DDBtn_Fav);
+    // Next: the wallpaper after it, now in its place.
+    page_->DDBtn_NextClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WallpaperKey(*page_->RecordOnShow()) == c; }, 20000));
+    EXPECT_EQ(page_->ViewerIndex, 1);
+
+    // The record on show moves: the page follows it.
+    const TWP_UnitPtr recordA = List().Items(0);
+    ASSERT_EQ(WallpaperKey(*recordA), a);
+    SetWPFavourite(*recordA, false);
+    shownLists.clear();
+    window_->FavouriteChanged(recordA->id);
+    ASSERT_TRUE(waitFavourites(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page_->ViewerIndex == 0; }, 20000));
+    EXPECT_EQ(WallpaperKey(*page_->RecordOnShow()), c);
+
+    // The last one goes: the page returns to the (empty) list.
+    test::Click(page_->DDBtn_Fav);
+    shownLists.clear();
+    window_->FavouriteChanged(page_->RecordOnShow()->id);
+    ASSERT_TRUE(waitFavourites(0));
+    EXPECT_EQ(window_->DDBk_Main->ActivePage(), window_->DDPg_WPList);
+}
+
 TEST_F(ViewerPageTest, ButtonColumnCursorsAndClicks) {
     StartServer();
     Open();
@@ -269,8 +367,6 @@ TEST_F(ViewerPageTest, ButtonColumnCursorsAndClicks) {
     ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
     ASSERT_TRUE(bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &files,
                                    QDBusConnection::ExportAllSlots));
-    QStringList failures;
-    page_->SaveFailed = [&](const QString& text) { failures << text; };
 
     // Links: the information pop-up opens by itself, the button is selected.
     const int linked = RecordWithLinks(true);
@@ -332,15 +428,41 @@ TEST_F(ViewerPageTest, ButtonColumnCursorsAndClicks) {
     EXPECT_FALSE(record->ReadIniExist(FavFile()));
     EXPECT_EQ(Name(page_->DDBtn_Fav), QStringLiteral("收藏壁纸"));
 
-    // Save: the wallpaper lands in the temp path and is shown there.
+    EXPECT_EQ(notices_.mid(notices_.size() - 2),
+              (QStringList{QStringLiteral("已收藏这张壁纸"), QStringLiteral("已取消收藏")}));
+
+    // Save: the wallpaper lands in the user's pictures folder (as the user's
+    // folder list names it), made when missing, and is shown there; the
+    // notice says where.
+    ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    dirs.close();
+    const QString folder = QDir::homePath() + QStringLiteral("/Bilder/Zarvelo/");
+    ASSERT_FALSE(QFileInfo::exists(folder));
     QSignalSpy saved(WallpaperEvents::instance(), &WallpaperEvents::saveFinished);
     test::Click(page_->DDBtn_Save);
     ASSERT_TRUE(saved.wait(20000));
     EXPECT_TRUE(saved.at(0).at(1).toBool());
     const QString file = saved.at(0).at(0).toString();
     EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QString::number(record->id) + '.'));
-    EXPECT_EQ(QFileInfo(file).absolutePath() + '/', Settings().TempPath());
-    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(QFileInfo(file).absolutePath() + '/', folder);
+    EXPECT_TRUE(QFileInfo(file).isFile());
+    EXPECT_EQ(notices_.last(), QStringLiteral("壁纸已保存到 ") + file);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !files.shown.isEmpty(); }, 10000));
+    EXPECT_EQ(files.shown.last(), QUrl::fromLocalFile(file).toString());
+    // A folder that cannot be made: the notice names it.
+    ASSERT_TRUE(QFile::remove(dirs.fileName()));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"/proc/none\"\n");
+    dirs.close();
+    test::Click(page_->DDBtn_Save);
+    ASSERT_TRUE(saved.wait(20000));
+    EXPECT_FALSE(saved.last().at(1).toBool());
+    EXPECT_EQ(notices_.last(),
+              QStringLiteral(
+                  "壁纸保存失败：无法写入文件夹 /proc/none/Zarvelo，请检查磁盘空间和文件夹权限。"));
 
     // Accessible names of the page's controls.
     EXPECT_EQ(Name(page_->DDBtn_Return), QStringLiteral("返回"));

@@ -4,8 +4,10 @@
 // goes while they are under way.
 
 #include "catalogue/wplist.h"
+#include "net/urltext.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/support/httptestserver.h"
 #include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/viewerpictures.h"
 
@@ -31,8 +33,9 @@ protected:
         ViewerHomeTest::TearDown();
     }
     // Starts the server (the viewer pictures answered slowly when asked) and
-    // loads the first page of its recommended list.
-    void Start(bool slowViewPictures = false) {
+    // loads the first page of its recommended list; with a hostile server,
+    // the viewer asks that one, which forwards what it does not answer.
+    void Start(bool slowViewPictures = false, test::HttpTestServer* hostile = nullptr) {
         QStringList args{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--data"),
                          home_.root() + QStringLiteral("server")};
         if (slowViewPictures) {
@@ -42,9 +45,12 @@ protected:
         const QString address =
             test::StartServerProgram(server_, QStringLiteral(ZV_CATALOGUE_SERVER), args);
         ASSERT_FALSE(address.isEmpty());
-        ASSERT_TRUE(
-            platform::IniFile(ConfigFile())
-                .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"), address));
+        if (hostile != nullptr) {
+            hostile->ForwardRest(QUrl(address).port());
+        }
+        ASSERT_TRUE(platform::IniFile(ConfigFile())
+                        .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
+                                     hostile != nullptr ? hostile->url(QString()) : address));
         list_ = std::make_unique<TWP_List>();
         list_->SetListCID(cidRecommend);
         list_->LoadList(0, 20);
@@ -82,6 +88,29 @@ TEST_F(ViewerPicturesTest, ResultsReachTheGuiThreadOnly) {
     for (int i = 0; i < kRecords; ++i) {
         EXPECT_EQ(pictures.Cached(*list_->Items(i), wfView880, kBox).size(), kBox) << i;
     }
+}
+
+// Viewer pictures that declare a giant size (a PNG of 5600 x 5600 in some
+// 100 KB) fail before they are decoded; the strip pictures beside them come.
+TEST_F(ViewerPicturesTest, HugePicturesFailBeforeDecoding) {
+    test::HttpTestServer hostile(32);
+    hostile.Serve(R"(/wallpapers/880_510_70/.*)", test::SolidPng(5600, 5600), "image/png");
+    Start(false, &hostile);
+    TViewerPictures pictures;
+    std::vector<std::pair<int, bool>> results; // (kind, ok)
+    QObject::connect(&pictures, &TViewerPictures::fetched,
+                     [&](const QString&, int kind, bool ok) { results.emplace_back(kind, ok); });
+    for (int i = 0; i < 2; ++i) {
+        pictures.Fetch(list_->Items(i), wfView880, kBox, nullptr);
+        pictures.Fetch(list_->Items(i), wfThumb79, kStrip, nullptr);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return results.size() == 4; }, 60000));
+    for (const auto& [kind, ok] : results) {
+        EXPECT_EQ(ok, kind == wfThumb79) << kind;
+    }
+    EXPECT_GE(hostile.count("GET", "/wallpapers/880_510_70/" +
+                                       UrlFileName(list_->Items(0)->url).toStdString()),
+              1);
 }
 
 // Fetches under way when the picture source is destroyed: it waits for the

@@ -239,21 +239,16 @@ TEST_F(WebTest, FailedPartnerPageFallsBackToTheLocalErrorPage) {
                   .toString(),
               failing);
 
-    // Without a query the failed address carries the stamp, which is not Url:
-    // the engine's own error page stays.
+    // Without a query the failed address carries the stamp: the local error
+    // page names the partner address all the same.
     TFrm_ZIR_WB_OEM plain(nullptr);
     QSignalSpy plainError(&plain, &TFrm_ZIR_WB_OEM::errorPageShown);
-    QSignalSpy finished(plain.WB_Main->page(), &QWebEnginePage::loadFinished);
     plain.Url = QStringLiteral("http://127.0.0.1:%1/oem/index.html").arg(closedPort);
     plain.Clock = [] { return At(23, 9, 5); };
     plain.show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !finished.isEmpty() && !finished.constLast().at(0).toBool() &&
-                   plain.WB_Main->url().query() == QStringLiteral("23090");
-        },
-        kWaitMs));
-    EXPECT_EQ(plainError.count(), 0);
+    ASSERT_TRUE(WaitForLoad(plain.WB_Main->page(), LinkErrorPageUrl(AppDir(), plain.Url)));
+    ASSERT_EQ(plainError.count(), 1);
+    EXPECT_EQ(plainError.at(0).at(0).toUrl().query(), QStringLiteral("23090"));
 }
 
 TEST_F(WebTest, PartnerAddressOtherThanAWebPageIsRefused) {

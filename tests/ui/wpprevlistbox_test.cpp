@@ -10,6 +10,7 @@
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/ui/listboxfixture.h"
 #include "tests/ui/uievents.h"
+#include "ui/listbox/albumbadge.h"
 #include "ui/listbox/wpprevaccessible.h"
 
 #include "tools/catalogue-server/servercatalogue.h"
@@ -18,10 +19,12 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
 
 namespace zarvelo::test {
@@ -78,22 +81,34 @@ TEST_P(PageShapes, PagesCellsAndLayout) {
     for (int i = 0; i < first->Count(); ++i) {
         big += first->Items(i)->Width() == kBigCellWidth ? 1 : 0;
     }
+    // The cells stand centred: as much room left of them as right.
+    const int pageWidth = first->ParentItem()->ItemRect().width();
+    int left = pageWidth;
+    int right = 0;
+    for (int i = 0; i < first->Count(); ++i) {
+        left = std::min(left, first->Items(i)->Left());
+        right = std::max(right, first->Items(i)->ItemRect().right() + 1);
+    }
     if (c.Mosaic) {
         // One big cell per row, first (A) or third (B) of the row.
         ASSERT_EQ(big, 2);
+        EXPECT_EQ(right - left, 852);
+        EXPECT_LE(std::abs(left - (pageWidth - right)), 1) << left << " " << pageWidth - right;
         for (const int row : {0, 5}) {
             const TWPInfo* a = first->Items(row);
             const TWPInfo* b = first->Items(row + 2);
             const int top = row == 0 ? 10 : 262;
-            EXPECT_TRUE((a->Width() == 422 && a->Left() == 10 && a->Top() == top) ||
-                        (b->Width() == 422 && b->Left() == 225 && b->Top() == top))
+            EXPECT_TRUE((a->Width() == 422 && a->Left() == left && a->Top() == top) ||
+                        (b->Width() == 422 && b->Left() == left + 215 && b->Top() == top))
                 << "row " << row;
-            EXPECT_EQ(first->Items(row + 3)->ItemRect(), QRect(657, top, 205, 115));
-            EXPECT_EQ(first->Items(row + 4)->ItemRect(), QRect(657, top + 125, 205, 115));
+            EXPECT_EQ(first->Items(row + 3)->ItemRect(), QRect(left + 647, top, 205, 115));
+            EXPECT_EQ(first->Items(row + 4)->ItemRect(), QRect(left + 647, top + 125, 205, 115));
         }
     } else {
         EXPECT_EQ(big, 0);
-        EXPECT_EQ(first->Items(4)->ItemRect(), QRect(10, 135, 205, 115)); // 4 columns
+        EXPECT_EQ(first->Items(4)->ItemRect(), QRect(left, 135, 205, 115)); // 4 columns
+        // Laid out as a full row of four would be.
+        EXPECT_LE(std::abs(left - (pageWidth - (left + 4 * 215 - 10))), 1);
     }
     // Without albums the records fill the cells in order.
     EXPECT_EQ(ShownIds(0), ServerIds(*server_, Category(c.Cid), 0, c.FirstPageCells));
@@ -172,6 +187,26 @@ TEST_F(ListBoxFixture, ScrollingLoadsTheNeighboursAndStopsFarLoads) {
     EXPECT_LE(box_->Loader().PeakRunning(), 2);
 }
 
+// The wheel moves the cells under a pointer that stays: the hover (and its
+// tools) follows the cell now under the pointer, never the one scrolled away.
+TEST_F(ListBoxFixture, WheelScrollMovesTheHoverWithTheCells) {
+    Start();
+    InitAndWait(kCat250);
+    ASSERT_TRUE(WaitIdle(0));
+    const TWPInfo* cell = box_->Pages(0)->Items(3);
+    ASSERT_TRUE(cell->IsLoaded());
+    const QPoint at = CellCentre(cell);
+    Move(box_.get(), at);
+    ASSERT_EQ(box_->wpHotOver(), cell);
+    for (int notch = 0; notch < 3; ++notch) {
+        Wheel(box_.get(), at, -120);
+        const TWPInfo* hot = box_->wpHotOver();
+        EXPECT_TRUE(hot == nullptr || hot->ClientRect().contains(at)) << "notch " << notch;
+    }
+    EXPECT_FALSE(cell->ClientRect().contains(at));
+    EXPECT_NE(box_->wpHotOver(), cell);
+}
+
 TEST_F(ListBoxFixture, ReleasingTheScrollBarSnapsToHalfPages) {
     Start();
     InitAndWait(kCat250);
@@ -217,6 +252,9 @@ TEST_F(HoverTest, HintsToolsAndClicks) {
     Move(box_.get(), CellCentre(album));
     EXPECT_EQ(box_->wpHotOver(), album);
     EXPECT_EQ(box_->Hint(), QStringLiteral("点击进入专辑"));
+    // The hint shows at once on plain hover.
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("点击进入专辑"));
     EXPECT_FALSE(box_->HotTool().Visible());
     // Where a plain cell has its set-wallpaper strip, the album cell is
     // clicked as a whole.
@@ -229,6 +267,7 @@ TEST_F(HoverTest, HintsToolsAndClicks) {
 
     Move(box_.get(), CellCentre(plain));
     EXPECT_EQ(box_->Hint(), QStringLiteral("点击浏览大图"));
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("点击浏览大图"));
     EXPECT_TRUE(box_->HotTool().Visible());
     TWPHotTool& tools = box_->HotTool();
     for (const char* name : {"HotBkg", "SetWP", "Fav"}) {
@@ -258,6 +297,30 @@ TEST_F(HoverTest, HintsToolsAndClicks) {
     EXPECT_EQ(box_->Hint(), QStringLiteral("点击浏览大图"));
     Click(box_.get(), CellCentre(plain));
     EXPECT_EQ(clicks.count(), 3);
+}
+
+// An album cell carries its mark: a dark band with the album's name along
+// its bottom; a wallpaper cell has none.
+TEST_F(HoverTest, AlbumCellsAreMarked) {
+    TWPInfo* album = FindCell(true);
+    TWPInfo* plain = FindCell(false);
+    ASSERT_NE(album, nullptr);
+    ASSERT_NE(plain, nullptr);
+    const QImage shot = box_->grab().toImage();
+    const auto darkBand = [&](const TWPInfo* cell) {
+        // Along the bottom, away from the text: darker than the picture above.
+        const QRect r = cell->ClientRect();
+        const QColor band = shot.pixelColor(r.right() - 4, r.bottom() - 3);
+        const QColor above = shot.pixelColor(r.right() - 4, r.bottom() - 40);
+        return band.lightness() < above.lightness() - 40;
+    };
+    EXPECT_TRUE(darkBand(album));
+    EXPECT_FALSE(darkBand(plain));
+    EXPECT_EQ(AlbumBadgeText(album->WPU()->rtag), QStringLiteral("专辑 · ") + album->WPU()->rtag);
+    EXPECT_EQ(AlbumBadgeText(QStringLiteral("a\nb")), QStringLiteral("专辑 · a b"));
+    if (const QString dir = qEnvironmentVariable("ZV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        box_->grab(album->ClientRect().adjusted(-10, -10, 10, 10)).save(dir + "/album-cell.png");
+    }
 }
 
 TEST_F(HoverTest, FavouriteActsOnTheRecordTheListHoldsNow) {
@@ -390,8 +453,13 @@ TEST_F(LocalListTest, LocalAvatarsLocateInTheCornerAndClicksRaiseNothing) {
     EXPECT_EQ(box_->PageItemCount(), 15);
     TWPInfo* cell = box_->Pages(0)->Items(0);
     ASSERT_TRUE(cell->IsLoaded());
-    EXPECT_EQ(cell->ItemRect(), QRect(10, 10, 158, 158));
-    EXPECT_EQ(box_->Pages(0)->Items(1)->ItemRect(), QRect(183, 10, 158, 158));
+    // Rows of as many avatars as fit, centred.
+    const int pageWidth = box_->Pages(0)->ParentItem()->ItemRect().width();
+    const int columns = pageWidth / 173;
+    const int left = cell->Left();
+    EXPECT_LE(std::abs(left - (pageWidth - (left + columns * 173 - 15))), 1);
+    EXPECT_EQ(cell->ItemRect(), QRect(left, 10, 158, 158));
+    EXPECT_EQ(box_->Pages(0)->Items(1)->ItemRect(), QRect(left + 173, 10, 158, 158));
     ASSERT_TRUE(box_->LayOutToolsFor(cell));
     const TControlInfo* open = box_->HotTool().ItemByName(QStringLiteral("DownOpen"));
     EXPECT_TRUE(open->Visible());
@@ -456,7 +524,58 @@ TEST_F(ListBoxFixture, FailingThumbnailsLeaveTheirCellsToTheNextRecords) {
     EXPECT_EQ(ShownIds(0), expected);
 }
 
+// A hostile server in front of the catalogue sends every thumbnail far over
+// its cell: pictures of 600 x 340 are kept at the cell's size, and one that
+// declares 5600 x 5600 (a file of some 100 KB) fails like any failed picture,
+// its cell going to the next record.
+TEST_F(ListBoxFixture, OversizedThumbnailsAreKeptAtCellSizeAndHugeOnesFail) {
+    Start();
+    TWP_List probe;
+    probe.SetListCID(kCat10);
+    probe.LoadList(0, 10);
+    ASSERT_EQ(probe.Count(), 10);
+    const auto name = [&probe](int i) { return UrlFileName(probe.Items(i)->url).toStdString(); };
+    test::HttpTestServer hostile(32);
+    const std::string huge = test::SolidPng(5600, 5600);
+    const std::string over = test::SolidPng(600, 340);
+    for (const auto& [path, body] :
+         {std::pair{"/wallpapers/205_115_100/" + name(1), &huge},
+          std::pair{"/wallpapers/422_242_100/" + name(2), &huge},
+          std::pair{std::string(R"(/wallpapers/(205_115|422_242)_100/.*)"), &over}}) {
+        hostile.Serve(path, *body, "image/png");
+    }
+    hostile.ForwardRest(server_->port());
+    ASSERT_TRUE(platform::IniFile(ConfigFile())
+                    .writeString(QStringLiteral("Servers"), QStringLiteral("Catalogue"),
+                                 hostile.url(QString())));
+    InitAndWait(kCat10);
+    const TWP_PrevPage* page = box_->Pages(0);
+    std::vector<int> expected(10, -1);
+    std::vector<bool> taken(10);
+    for (int r = 0; r < 10; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            const bool big = page->Items(c)->Width() == kBigCellWidth;
+            const bool fails = (r == 1 && !big) || (r == 2 && big);
+            if (!taken[size_t(c)] && !fails) {
+                taken[size_t(c)] = true;
+                expected[size_t(c)] = probe.Items(r)->id;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(ShownIds(0), expected);
+    for (int c = 0; c < page->Count(); ++c) {
+        const TWPInfo* cell = page->Items(c);
+        if (!cell->IsLoaded()) {
+            continue;
+        }
+        const QSize size(cell->Width(), cell->Height());
+        EXPECT_EQ(cell->Picture().size(), QSize(600, 340).scaled(size, Qt::KeepAspectRatio)) << c;
+    }
+}
+
 TEST(DecodeThumbnail, OnlyWholePicturesCount) {
+    const QSize kCell(kSmallCellWidth, kSmallCellHeight);
     QTemporaryDir dir;
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -464,20 +583,23 @@ TEST(DecodeThumbnail, OnlyWholePicturesCount) {
     const QString png = dir.filePath(QStringLiteral("a.png"));
     ASSERT_TRUE(image.save(jpg));
     ASSERT_TRUE(image.save(png));
-    EXPECT_TRUE(DecodeThumbnail(jpg).has_value());
-    EXPECT_TRUE(DecodeThumbnail(png).has_value());
+    EXPECT_TRUE(DecodeThumbnail(jpg, kCell, BoundForBox(kCell)).has_value());
+    EXPECT_TRUE(DecodeThumbnail(png, kCell, BoundForBox(kCell)).has_value());
     for (const QString& file : {jpg, png}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
         const QByteArray bytes = f.readAll();
         f.resize(bytes.size() * 2 / 3);
         f.close();
-        EXPECT_FALSE(DecodeThumbnail(file).has_value()) << file.toStdString() << " cut short";
+        EXPECT_FALSE(DecodeThumbnail(file, kCell, BoundForBox(kCell)).has_value())
+            << file.toStdString() << " cut short";
     }
     const QString text = dir.filePath(QStringLiteral("t.jpg"));
     ASSERT_TRUE(WriteFile(text, "<html>not found</html>"));
-    EXPECT_FALSE(DecodeThumbnail(text).has_value());
-    EXPECT_FALSE(DecodeThumbnail(dir.filePath(QStringLiteral("missing.jpg"))).has_value());
+    EXPECT_FALSE(DecodeThumbnail(text, kCell, BoundForBox(kCell)).has_value());
+    EXPECT_FALSE(
+        DecodeThumbnail(dir.filePath(QStringLiteral("missing.jpg")), kCell, BoundForBox(kCell))
+            .has_value());
 }
 
 // Lists whose total is huge, negative or disagrees with the records given.

@@ -4,6 +4,7 @@
 
 #include "catalogue/wplist.h"
 #include "fakedesktop.h"
+#include "platform/cachefolders.h"
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
 #include "platform/paths.h"
@@ -22,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QUrl>
@@ -89,6 +91,47 @@ protected:
     std::unique_ptr<test::FakeSuiteWindow> service_;
     TWP_List list_;
 };
+
+// The automatic change sets one wallpaper after another: the picture cache
+// stays within its budget, while the picture the desktop shows, however long
+// ago it was set, and the wallpapers the user saved stay.
+TEST_F(ChangeWpTest, WallpaperAfterWallpaperStaysWithinThePictureBudget) {
+    using namespace std::chrono_literals;
+    platform::CacheBudget& pictures = platform::PictureCache();
+    const qint64 saved = pictures.budget();
+    const QString mine = TempRoot() + "1001.jpg"; // saved by the user
+    ASSERT_TRUE(test::WriteFile(mine, QByteArray(512 * 1024, 's')));
+    const auto inCache = [] { return test::FolderBytes(PicCacheDir(), ThumbDir()); };
+
+    ASSERT_EQ(Change(list_.Items(0)), ChangeResult::Applied);
+    const qint64 copy = QFileInfo(WallpaperFile()).size();
+    const qint64 budget = 3 * (inCache() - copy) + copy;
+    pictures.setBudget(budget);
+    for (int i = 1; i < 7; ++i) {
+        ASSERT_EQ(Change(list_.Items(i)), ChangeResult::Applied);
+        ASSERT_TRUE(pictures.waitIdle(30s));
+        EXPECT_LE(inCache(), budget) << i;
+        EXPECT_EQ(ShownFile(), WallpaperFile());
+    }
+    // The desktop keeps its picture for a month while pictures are fetched.
+    const QDateTime month = QDateTime::currentDateTimeUtc().addDays(-30);
+    QFile shown(WallpaperFile());
+    ASSERT_TRUE(shown.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(shown.setFileTime(month, QFileDevice::FileAccessTime) &&
+                shown.setFileTime(month, QFileDevice::FileModificationTime));
+    shown.close();
+    for (int i = 7; i < 10; ++i) {
+        const TWP_UnitPtr record = list_.Items(i);
+        ASSERT_NE(record, nullptr);
+        QString file;
+        ASSERT_TRUE(GetWPFile(*record, file, wfWallpaper));
+        ASSERT_TRUE(pictures.waitIdle(30s));
+    }
+    EXPECT_LE(inCache(), budget);
+    EXPECT_TRUE(QFile::exists(ShownFile()));
+    EXPECT_EQ(QFileInfo(mine).size(), 512 * 1024);
+    pictures.setBudget(saved);
+}
 
 TEST_F(ChangeWpTest, SetsTheWallpaperOnceAndAnnouncesIt) {
     const TWP_UnitPtr record = list_.Items(0);

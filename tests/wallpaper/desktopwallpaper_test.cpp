@@ -156,7 +156,8 @@ TEST_F(DesktopWallpaperTest, OwnPictureFileConvertedOffTheGuiThread) {
 }
 
 // Leftovers of interrupted downloads and applies go when the cache folder is
-// opened, once older than a day; everything else stays.
+// opened, once older than a day; everything else stays, also old files whose
+// names merely look like temporary ones.
 TEST_F(DesktopWallpaperTest, StaleTemporaryFilesGoWhenTheCacheIsOpened) {
     InitDataPaths();
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -165,10 +166,13 @@ TEST_F(DesktopWallpaperTest, StaleTemporaryFilesGoWhenTheCacheIsOpened) {
         qint64 ageHours;
         bool removed;
     } cases[] = {
-        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.a1B2c3", 25, true},
-        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.Zz9Yy8", 23, false}, // may run
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.zvpart-a1B2c3", 25, true},
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.zvpart-Zz9Yy8", 23, false},
         {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg", 400, false},
-        {ThumbDir() + "7/77_205_115.jpg.QwErTy", 48, true},
+        {PicCacheDir() + "host/wallpapers/1920_1080_85/abc.jpg.a1B2c3", 400, false},
+        {PicCacheDir() + "thesis.backup", 400, false},
+        {PicCacheDir() + "sub/data.sqlite", 400, false},
+        {ThumbDir() + "7/77_205_115.jpg.zvpart-QwErTy", 48, true},
         {ThumbDir() + "7/77_205_115.jpg", 48, false},
         {PicCacheDir() + ".wallpaper-x1Y2z3.jpg", 30, true},
         {PicCacheDir() + ".wallpaper-x1Y2z3", 30, true},
@@ -176,7 +180,8 @@ TEST_F(DesktopWallpaperTest, StaleTemporaryFilesGoWhenTheCacheIsOpened) {
         {PicCacheDir() + "wallpaper.jpg", 900, false},
         {PicCacheDir() + "vexa77/p77.jpg_1920_1080", 900, false},
         {PicCacheDir() + "short.abc12", 900, false},
-        {WebCacheDir() + "0A1B2C3D.k9J8h7", 72, true},
+        {WebCacheDir() + "0A1B2C3D.zvpart-k9J8h7", 72, true},
+        {WebCacheDir() + "0A1B2C3D.k9J8h7", 72, false},
         {WebCacheDir() + "0A1B2C3D", 72, false},
     };
     for (const auto& c : cases) {

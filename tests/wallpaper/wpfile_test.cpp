@@ -3,9 +3,13 @@
 // notices, saving.
 
 #include "catalogue/wplist.h"
+#include "platform/cachefolders.h"
 #include "standins.h"
 #include "suite/suiteprotocol.h"
+#include "tests/support/fakedrives.h"
 #include "tests/support/fakesuitewindow.h"
+#include "wallpaper/cachesweep.h"
+#include "wallpaper/guithread.h"
 #include "wallpaper/savewp.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
@@ -14,14 +18,17 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QThread>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <mutex>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -164,14 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                  R"(["2560_1600","1024_768","1152_864","1280_768","1280_720","1280_960",)"
                  R"("1280_800","1280_1024","1366_768","1360_768","1440_900","1600_900",)"
                  R"("1680_1050","1920_1080","1920_1200"])"},
-        LoopCase{"catalogue failed size is cut out",
+        LoopCase{"catalogue failed size is cut out, the next best tried",
                  false,
                  {2560, 1600},
                  "",
-                 {"/wallpapers/1280_720_85/abc.jpg"},
-                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1280_720_85/abc.jpg"},
-                 "/wallpapers/1280_720_85/abc.jpg",
-                 nullptr},
+                 {"/wallpapers/1600_900_85/abc.jpg"},
+                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1600_900_85/abc.jpg"},
+                 "/wallpapers/1600_900_85/abc.jpg",
+                 R"(["2560_1600","1024_768","1152_864","1280_768","1280_720","1280_960",)"
+                 R"("1280_800","1280_1024","1366_768","1360_768","1440_900","1600_900",)"
+                 R"("1680_1050","1920_1200"])"},
         LoopCase{"own size asked as __85",
                  false,
                  {1920, 1080},
@@ -185,29 +194,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {1366, 768},
                  "",
                  {},
-                 // 1366_768 is the picture's own size, asked as __85; the last
-                 // entry then reads as 0 x 0, the same __85 address: not again.
-                 {"/wallpapers/1280_720_85/abc.jpg", "/wallpapers/__85/abc.jpg",
-                  "/wallpapers/1024_768_85/abc.jpg", "/wallpapers/1280_768_85/abc.jpg"},
+                 // 1366_768 is the picture's own size, asked as __85.
+                 {"/wallpapers/__85/abc.jpg", "/wallpapers/1360_768_85/abc.jpg",
+                  "/wallpapers/1280_720_85/abc.jpg", "/wallpapers/1280_768_85/abc.jpg",
+                  "/wallpapers/1024_768_85/abc.jpg"},
                  nullptr,
-                 R"(["1360_768"])"},
-        LoopCase{"unknown picture size uses the standard size once",
+                 "[]"},
+        LoopCase{"unknown picture size tries the standard sizes",
                  false,
                  {0, 0},
                  "",
-                 {},
-                 {"/wallpapers/1920_1080_85/abc.jpg"},
-                 nullptr,
+                 {"/wallpapers/1280_720_85/abc.jpg"},
+                 {"/wallpapers/1920_1080_85/abc.jpg", "/wallpapers/1600_900_85/abc.jpg",
+                  "/wallpapers/1366_768_85/abc.jpg", "/wallpapers/1360_768_85/abc.jpg",
+                  "/wallpapers/1280_720_85/abc.jpg"},
+                 "/wallpapers/1280_720_85/abc.jpg",
                  ""},
         LoopCase{"partner: first two sizes fail",
                  true,
                  {},
                  R"(["1920_1080","1600_900","1366_768","1280_720"])",
                  {"/partner/p77.jpg_1366_768"},
-                 {"/partner/p77.jpg_1920_1080", "/partner/p77.jpg_1280_720",
+                 {"/partner/p77.jpg_1920_1080", "/partner/p77.jpg_1600_900",
                   "/partner/p77.jpg_1366_768"},
                  "/partner/p77.jpg_1366_768",
-                 R"(["1600_900","1366_768"])"},
+                 R"(["1366_768","1280_720"])"},
         LoopCase{"partner plain text size",
                  true,
                  {},
@@ -216,12 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"/partner/p77.jpg_1920_1080"},
                  "/partner/p77.jpg_1920_1080",
                  nullptr},
-        LoopCase{"partner one-entry JSON asks 0 x 0",
+        LoopCase{"partner one-entry JSON asks its size",
                  true,
                  {},
                  R"(["1600_900"])",
                  {},
-                 {"/partner/p77.jpg_0_0"},
+                 {"/partner/p77.jpg_1600_900"},
                  nullptr,
                  nullptr},
         LoopCase{"partner without sizes asks nothing", true, {}, "", {}, {}, nullptr, ""}));
@@ -236,6 +247,78 @@ TEST_F(WpFileTest, CachedWallpaperIsNotFetchedAgain) {
     EXPECT_TRUE(GetWPFile(*record, second, wfWallpaper));
     EXPECT_EQ(second, first);
     EXPECT_TRUE(server_.requests().empty());
+}
+
+// Thumbnails of many records: the thumbnail cache stays within its budget,
+// and the thumbnail shown again and again is among those kept.
+TEST_F(WpFileTest, ThumbnailsStayWithinTheirBudgetLeastRecentlyUsedFirst) {
+    server_.Get("/.*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(40 * 1024, 'j'), "image/jpeg");
+    });
+    platform::CacheBudget& thumbs = platform::ThumbnailCache();
+    const qint64 saved = thumbs.budget();
+    thumbs.setBudget(400 * 1024);
+    const auto record = [this](int id) {
+        auto r = Catalogue(1920, 1080);
+        r->id = id;
+        return r;
+    };
+    QString again;
+    ASSERT_TRUE(GetWPFile(*record(1), again, wfThumb205));
+    for (int id = 2; id <= 30; ++id) {
+        QString file;
+        ASSERT_TRUE(GetWPFile(*record(id), file, wfThumb205));
+        ASSERT_TRUE(thumbs.waitIdle(std::chrono::seconds(30)));
+        if (id % 3 == 0) {
+            server_.ClearRecords();
+            ASSERT_TRUE(GetWPFile(*record(1), again, wfThumb205));
+            EXPECT_TRUE(server_.requests().empty());
+        }
+    }
+    EXPECT_LE(test::FolderBytes(ThumbDir()), 400 * 1024);
+    EXPECT_TRUE(QFile::exists(again));
+    thumbs.setBudget(saved);
+}
+
+// A temp path in another user's folder, with a link planted where the
+// picture cache would go: the start-up sweep and a download touch nothing of
+// the user's behind the link, not even files whose names look temporary.
+TEST_F(WpFileTest, AnotherUsersCacheFolderIsNeitherWrittenNorSwept) {
+    const QString victim = home_.root() + "victim/";
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    for (const char* name : {"thesis.backup", "sub/data.sqlite"}) {
+        ASSERT_TRUE(test::WriteFile(victim + name, "the user's own"));
+        QFile file(victim + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite) &&
+                    file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QString shared = home_.root() + "shared/";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::link(QDir::cleanPath(victim), shared + "wpcache"));
+    if (::chown(QFile::encodeName(shared).constData(), 54321, 54321) != 0) {
+        GTEST_SKIP() << "cannot give the folder to another user (not root?)";
+    }
+    ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "TempPath", shared));
+    InitSettings(std::make_shared<test::FakeDriveList>(
+        QList<test::FakeDrive>{{QStringLiteral("/"), platform::DriveType::Fixed, 100}},
+        QStringLiteral("/"), home_.cacheHome()));
+    EXPECT_EQ(TempRoot(), home_.cacheHome() + "Zarvelo/");
+
+    SweepCacheFolders();
+    WallpaperWorkers().waitForDone();
+    ServePictures({"/wallpapers/1920_1080_85/abc.jpg"});
+    QString file;
+    EXPECT_TRUE(GetWPFile(*Catalogue(2560, 1600), file, wfWallpaper));
+    EXPECT_TRUE(file.startsWith(PicCacheDir()));
+    FreeSettings();
+
+    QStringList left;
+    QDirIterator it(victim, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        left << QDir(victim).relativeFilePath(it.next());
+    }
+    left.sort();
+    EXPECT_EQ(left, QStringList({"sub", "sub/data.sqlite", "thesis.backup"}));
 }
 
 TEST(SafeSegment, ServerValuesStayInTheirFolder) {
@@ -387,7 +470,7 @@ TEST_F(SaveTest, FailureMessageOnlyWhenTheCopyFails) {
 
 // Saving as the very first action: the worker knows the primary screen (the
 // offscreen platform's, 800 × 800) although nothing read it on the GUI thread
-// before, so it asks for the screen's size variant, not the original.
+// before, so it asks for the size that covers the screen, not the original.
 TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
     SetScreenSizeOverride(QSize());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -404,7 +487,7 @@ TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
     });
     EXPECT_EQ(Save(Catalogue(2560, 1600), true), TempRoot() + "77.jpg");
     std::lock_guard guard(askedLock);
-    EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1152_864_85/abc.jpg"});
+    EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1280_1024_85/abc.jpg"});
 }
 
 } // namespace

@@ -489,7 +489,7 @@ bool CatalogueServer::start(QString* error) {
         why = QStringLiteral("already started");
         return false;
     }
-    if (!d_->prepare(&why)) {
+    if (!d_->pictures && !d_->prepare(&why)) {
         return false;
     }
     if (!d_->opt.publicUrl.isEmpty()) {
@@ -550,6 +550,11 @@ bool CatalogueServer::start(QString* error) {
     return true;
 }
 
+bool CatalogueServer::prepare(QString* error) {
+    QString ignored;
+    return d_->prepare(error != nullptr ? error : &ignored);
+}
+
 void CatalogueServer::stop() {
     if (d_->thread.joinable()) {
         d_->http.stop();
@@ -581,6 +586,10 @@ const PictureStore& CatalogueServer::pictures() const {
 
 const ServerOptions& CatalogueServer::options() const {
     return d_->opt;
+}
+
+PictureStore& CatalogueServer::pictures() {
+    return *d_->pictures;
 }
 
 int CatalogueServer::requestCount(const std::string& method, const std::string& path) const {

@@ -71,6 +71,10 @@ public:
     CatalogueServer(const CatalogueServer&) = delete;
     CatalogueServer& operator=(const CatalogueServer&) = delete;
 
+    // Builds the catalogue and the picture store (creating the data folder
+    // and its first content) without listening; start() does it when it has
+    // not been done. False with a reason on failure.
+    [[nodiscard]] bool prepare(QString* error = nullptr);
     // Builds the catalogue (creating the data folder and its first content),
     // binds 127.0.0.1 and starts answering. False with a reason on failure
     // (also for a publicUrl of another form).
@@ -85,6 +89,7 @@ public:
     [[nodiscard]] QString baseUrl() const;
     [[nodiscard]] const ServerCatalogue& catalogue() const;
     [[nodiscard]] const PictureStore& pictures() const;
+    [[nodiscard]] PictureStore& pictures();
     [[nodiscard]] const ServerOptions& options() const;
     // Requests received so far with this method and path (query dropped).
     [[nodiscard]] int requestCount(const std::string& method, const std::string& path) const;

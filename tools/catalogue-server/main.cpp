@@ -3,9 +3,14 @@
 // "Reference catalogue server".
 
 #include "tools/catalogue-server/catalogueserver.h"
+#include "tools/catalogue-server/publicaddress.h"
+#include "tools/catalogue-server/staticexport.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -15,6 +20,51 @@ namespace {
 int Fail(const QString& message) {
     std::fprintf(stderr, "catalogue-server: %s\n", qPrintable(message));
     return 1;
+}
+
+// Nothing an nginx configuration would read as more than one word or a
+// block of its own.
+bool IsConfigWord(const QString& text) {
+    static const QRegularExpression kWord(QStringLiteral("^[A-Za-z0-9_.:/\\[\\]*~-]+$"));
+    return kWord.match(text).hasMatch();
+}
+
+int ExportTo(zarvelo::server::CatalogueServer& server, const QString& dir, const QString& url,
+             const QStringList& upstreams, const QString& listen, const QString& serverName,
+             const QString& cert, const QString& key) {
+    zarvelo::server::ExportOptions o;
+    const auto base = zarvelo::server::ParsePublicUrl(url);
+    if (!base) {
+        return Fail(QStringLiteral("export needs --public-url http[s]://host[:port][/path]"));
+    }
+    o.dir = dir;
+    o.publicUrl = *base;
+    o.upstreams = upstreams;
+    o.listen = listen;
+    o.serverName = serverName;
+    if (cert.isEmpty() != key.isEmpty()) {
+        return Fail(QStringLiteral("--tls-cert and --tls-key go together"));
+    }
+    o.tlsCertificate = cert.isEmpty() ? QString() : QFileInfo(cert).absoluteFilePath();
+    o.tlsKey = key.isEmpty() ? QString() : QFileInfo(key).absoluteFilePath();
+    QStringList words = upstreams;
+    words << listen << serverName << o.tlsCertificate << o.tlsKey;
+    for (const QString& w : words) {
+        if (!w.isEmpty() && !IsConfigWord(w)) {
+            return Fail(QStringLiteral("not usable in an nginx configuration: %1").arg(w));
+        }
+    }
+    QString error;
+    if (!server.prepare(&error)) {
+        return Fail(error);
+    }
+    const auto result = ExportCatalogue(server.catalogue(), server.pictures(), o, &error);
+    if (!result) {
+        return Fail(error);
+    }
+    std::printf("catalogue-server: exported %d documents and %d pictures to %s\n",
+                result->documents, result->pictures, qPrintable(QDir(dir).absolutePath()));
+    return 0;
 }
 
 } // namespace
@@ -81,9 +131,37 @@ int main(int argc, char** argv) {
         QStringLiteral("Size at which each log is renamed to <name>.1, replacing the one before "
                        "(default 1024)."),
         QStringLiteral("KB"), QStringLiteral("1024"));
+    const QCommandLineOption upstream(
+        QStringLiteral("upstream"),
+        QStringLiteral("export: a catalogue-server (host:port) answering what the export lacks; "
+                       "repeatable (default 127.0.0.1:8737)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("export: nginx's listen address (default 443)."),
+                                    QStringLiteral("ADDR"), QStringLiteral("443"));
+    const QCommandLineOption serverName(QStringLiteral("server-name"),
+                                        QStringLiteral("export: nginx's server_name (default _)."),
+                                        QStringLiteral("NAME"), QStringLiteral("_"));
+    const QCommandLineOption tlsCert(
+        QStringLiteral("tls-cert"),
+        QStringLiteral("export: certificate chain (PEM); with --tls-key, TLS and HTTP/2."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("export: private key (PEM)."),
+                                    QStringLiteral("FILE"));
     parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
-                       publicUrl, deadline, logKb});
+                       publicUrl, deadline, logKb, upstream, listen, serverName, tlsCert, tlsKey});
+    parser.addPositionalArgument(
+        QStringLiteral("export"),
+        QStringLiteral("\"export DIR --public-url URL\": write the catalogue as a static tree with "
+                       "an nginx configuration into DIR instead of serving it."),
+        QStringLiteral("[export DIR]"));
     parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    const bool exporting = !positional.isEmpty();
+    if (exporting && (positional.size() != 2 || positional.front() != QLatin1String("export"))) {
+        return Fail(QStringLiteral("unknown arguments %1 (export DIR)").arg(positional.join(' ')));
+    }
 
     zarvelo::server::ServerOptions options;
     bool ok = true;
@@ -125,6 +203,13 @@ int main(int argc, char** argv) {
 
     zarvelo::server::CatalogueServer server(options);
     QString error;
+    if (exporting) {
+        return ExportTo(server, positional.at(1), parser.value(publicUrl),
+                        parser.isSet(upstream) ? parser.values(upstream)
+                                               : zarvelo::server::ExportOptions().upstreams,
+                        parser.value(listen), parser.value(serverName), parser.value(tlsCert),
+                        parser.value(tlsKey));
+    }
     if (!server.start(&error)) {
         return Fail(error);
     }

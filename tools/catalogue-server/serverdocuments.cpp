@@ -17,6 +17,85 @@ namespace zarvelo::server {
 
 namespace {
 
+// The partner page's "设为桌面壁纸" button. It asks through the browser
+// extension when the extension is there (the page's side of its messages),
+// through the old plug-in where a browser still loads it, and otherwise
+// follows the zarvelo://wallpaper/<id> link, which asks the user in a window
+// of the viewer's. The path taken is written to the button's data-path.
+QString SetWallpaperPart(int id) {
+    static const QString script =
+        QStringLiteral(R"(<p><button id="zv-set" type="button">设为桌面壁纸</button>
+<a id="zv-link" href="zarvelo://wallpaper/@ID@">用 Zarvelo 打开</a>
+<span id="zv-status" role="status" aria-live="polite"></span></p>
+<script>
+(function () {
+  "use strict";
+  var id = "@ID@", CHANNEL = "zarvelo-pagehook", MIME = "application/x-npkvex-WallpaperCtrl-plugin";
+  var button = document.getElementById("zv-set"), status = document.getElementById("zv-status");
+  var extension = document.documentElement.hasAttribute("data-zarvelo-pagehook");
+  var seq = 0, waiting = {};
+  var errors = {
+    origin: "这个网站还没有被允许设置壁纸。",
+    "bad-id": "壁纸编号不正确。",
+    busy: "请求太频繁，请稍后再试。",
+    "no-service": "无法启动 Zarvelo 后台服务。",
+    "no-host": "Zarvelo 扩展找不到本机的 Zarvelo 程序。"
+  };
+  window.addEventListener("message", function (event) {
+    var data = event.data;
+    if (event.source !== window || !data || data.channel !== CHANNEL) return;
+    if (data.kind === "ready") extension = true;
+    if (data.kind === "reply" && waiting[data.seq]) {
+      var done = waiting[data.seq];
+      delete waiting[data.seq];
+      done(data);
+    }
+  });
+  window.postMessage({channel: CHANNEL, kind: "hello"}, location.origin);
+  function plugin() {
+    var type = navigator.mimeTypes && navigator.mimeTypes[MIME];
+    if (!type || !type.enabledPlugin) return null;
+    var object = document.getElementById("zv-plugin");
+    if (!object) {
+      object = document.createElement("embed");
+      object.id = "zv-plugin";
+      object.type = MIME;
+      object.width = 0;
+      object.height = 0;
+      document.body.appendChild(object);
+    }
+    return object.SetWP ? object : null;
+  }
+  button.addEventListener("click", function () {
+    if (extension) {
+      button.setAttribute("data-path", "extension");
+      status.textContent = "正在请求 Zarvelo…";
+      seq += 1;
+      waiting[seq] = function (reply) {
+        status.textContent = reply.ok ? "已请求 Zarvelo 把它设为桌面壁纸。"
+                                      : (errors[reply.error] || "没有设置成功（" + reply.error + "）。");
+        button.setAttribute("data-result", reply.ok ? "ok" : reply.error);
+      };
+      window.postMessage({channel: CHANNEL, kind: "request", seq: seq, call: "setWallpaper", id: id},
+                         location.origin);
+      return;
+    }
+    var object = plugin();
+    if (object) {
+      button.setAttribute("data-path", "plugin");
+      object.SetWP(id, "vexa77");
+      status.textContent = "已请求 Zarvelo 把它设为桌面壁纸。";
+      return;
+    }
+    button.setAttribute("data-path", "link");
+    status.textContent = "请在 Zarvelo 的窗口中确认。";
+    location.href = "zarvelo://wallpaper/" + id;
+  });
+})();
+</script>)");
+    return QString(script).replace(QStringLiteral("@ID@"), QString::number(id));
+}
+
 using nlohmann::json;
 
 constexpr int kMaxCount = 100;
@@ -103,6 +182,12 @@ ServerDocuments::ServerDocuments(const ServerCatalogue& catalogue, QString base)
 
 QString ServerDocuments::pictureUrl(const QString& code, const ServerWallpaper& w) const {
     return base_ + QStringLiteral("/wallpapers/") + code + QLatin1Char('/') + w.name;
+}
+
+QString ServerDocuments::recordUrl(const ServerWallpaper& w) const {
+    // The list's big cell shows an album's cover at 422x242: that size, not
+    // the whole original.
+    return pictureUrl(w.rtag.isEmpty() ? QStringLiteral("__85") : QStringLiteral("422_242_100"), w);
 }
 
 QString ServerDocuments::partnerPictureUrl(const ServerWallpaper& w) const {
@@ -216,7 +301,7 @@ std::string ServerDocuments::wallpaperList(const QueryParams& q) const {
         const ServerWallpaper& w = *record;
         json item{{"id", w.id},
                   {"category_id", w.categoryId},
-                  {"url", U8(pictureUrl(QStringLiteral("__85"), w))},
+                  {"url", U8(recordUrl(w))},
                   {"width", w.size.width()},
                   {"height", w.size.height()},
                   {"tag", U8(w.tag)},
@@ -390,9 +475,10 @@ std::optional<QByteArray> ServerDocuments::partnerItem(int id) const {
                     QStringLiteral("<p><img src=\"/wallpapers/880_510_70/%1\" width=\"880\" "
                                    "height=\"510\" alt=\"\"></p><p><a href=\"/wallpapers/"
                                    "origin/%1\">%2×%3</a></p>")
-                        .arg(Html(w->name))
-                        .arg(w->size.width())
-                        .arg(w->size.height()));
+                            .arg(Html(w->name))
+                            .arg(w->size.width())
+                            .arg(w->size.height()) +
+                        SetWallpaperPart(w->id));
 }
 
 QByteArray ServerDocuments::statisticsPage() const {

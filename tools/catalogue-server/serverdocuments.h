@@ -69,6 +69,9 @@ public:
 
     // The address of a picture variant ("<base>/wallpapers/<code>/<name>").
     [[nodiscard]] QString pictureUrl(const QString& code, const ServerWallpaper& w) const;
+    // The "url" of a list record: the whole picture ("__85"), or for an
+    // album's cover record its cover-sized variant.
+    [[nodiscard]] QString recordUrl(const ServerWallpaper& w) const;
     // The partner's address of a picture, to which "_W_H" asks for a size.
     [[nodiscard]] QString partnerPictureUrl(const ServerWallpaper& w) const;
 

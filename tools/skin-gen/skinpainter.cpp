@@ -3,7 +3,9 @@
 #include "ui/skin/skinfonts.h"
 #include "ui/skin/skinpicture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTranslator>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -237,7 +239,12 @@ StatePainter CaptionButton(std::function<void(QPainter&, QPointF)> glyph, bool c
 }
 
 // Top tabs on the caption bar; selected (down) tabs join the white page.
-StatePainter TopTab(const QString& caption) {
+// Captions are translated when drawn, so the same table draws every language.
+QString Tr(const char* text) {
+    return QCoreApplication::translate("Skin", text);
+}
+
+StatePainter TopTab(const char* caption) {
     return [caption](QPainter& p, const QRectF& r, int state) {
         const QRectF body = r.adjusted(2, 2, -2, 4);
         if (state > 0) {
@@ -245,7 +252,7 @@ StatePainter TopTab(const QString& caption) {
             p.setBrush(state == 2 ? QColor(Qt::white) : QColor(255, 255, 255, 50));
             p.drawRoundedRect(body, 5, 5);
         }
-        Text(p, r.adjusted(0, 2, 0, 0), caption, state == 2 ? kAccent : QColor(Qt::white), 10,
+        Text(p, r.adjusted(0, 2, 0, 0), Tr(caption), state == 2 ? kAccent : QColor(Qt::white), 10,
              Qt::AlignCenter, state == 2);
     };
 }
@@ -267,14 +274,14 @@ StatePainter FlatTab() {
     };
 }
 
-StatePainter Tips(const QString& message, std::function<void(QPainter&, QPointF)> glyph) {
+StatePainter Tips(const char* message, std::function<void(QPainter&, QPointF)> glyph) {
     return [message, glyph](QPainter& p, const QRectF& r, int) {
         const QPointF c(r.center().x(), 66);
         p.setPen(Qt::NoPen);
         p.setBrush(kAccentLight);
         p.drawEllipse(c, 52, 52);
         glyph(p, c);
-        Text(p, QRectF(0, 132, r.width(), 30), message, kMuted, 10);
+        Text(p, QRectF(0, 132, r.width(), 30), Tr(message), kMuted, 10);
     };
 }
 
@@ -355,9 +362,9 @@ const Painters& AllPainters() {
          CaptionButton([](QPainter& p, QPointF c) { Gear(p, c, 13, Qt::white); })},
         {"Btn_FeedBack.png",
          CaptionButton([](QPainter& p, QPointF c) { Bubble(p, c, 14, Qt::white); })},
-        {"List_Tab_WP.png", TopTab(QStringLiteral("壁纸库"))},
-        {"List_Tab_User.png", TopTab(QStringLiteral("我的壁纸"))},
-        {"List_Tab_OEM.png", TopTab(QStringLiteral("合作频道"))},
+        {"List_Tab_WP.png", TopTab(QT_TRANSLATE_NOOP("Skin", "壁纸库"))},
+        {"List_Tab_User.png", TopTab(QT_TRANSLATE_NOOP("Skin", "我的壁纸"))},
+        {"List_Tab_OEM.png", TopTab(QT_TRANSLATE_NOOP("Skin", "合作频道"))},
         {"Btn_LocalWP.png",
          [](QPainter& p, const QRectF& r, int state) {
              if (state == 1) {
@@ -367,7 +374,7 @@ const Painters& AllPainters() {
              }
              const QColor color = state == 1 ? kAccent : kText;
              Folder(p, QRectF(8, 7, 14, 11), state == 1 ? kAccent : kIcon);
-             Text(p, r.adjusted(28, 0, 0, 0), QStringLiteral("本地壁纸"), color, 9,
+             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "本地壁纸"), color, 9,
                   Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Chk_AutoChange.png",
@@ -385,7 +392,7 @@ const Painters& AllPainters() {
                  tick.lineTo(box.right() - 3, box.top() + 3.5);
                  p.strokePath(tick, Stroke(Qt::white, 1.8));
              }
-             Text(p, r.adjusted(20, 0, 0, 0), QStringLiteral("自动换壁纸"), over ? kAccent : kText,
+             Text(p, r.adjusted(20, 0, 0, 0), QCoreApplication::translate("Skin", "自动换壁纸"), over ? kAccent : kText,
                   9, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"MnBtn_AutoTime.png",
@@ -454,21 +461,21 @@ const Painters& AllPainters() {
         {"Local_Fav_Logo.png",
          [](QPainter& p, const QRectF& r, int) { Heart(p, r.center(), 13, kRed, QColor()); }},
         {"Tips_NoneFound.png",
-         Tips(QStringLiteral("没有找到相关的壁纸"),
+         Tips(QT_TRANSLATE_NOOP("Skin", "没有找到相关的壁纸"),
               [](QPainter& p, QPointF c) { Magnifier(p, c, 44, kAccent, 3); })},
-        {"Tips_NoneAll.png", Tips(QStringLiteral("还没有壁纸，去壁纸库看看吧"),
+        {"Tips_NoneAll.png", Tips(QT_TRANSLATE_NOOP("Skin", "还没有壁纸，去壁纸库看看吧"),
                                   [](QPainter& p, QPointF c) {
                                       PictureGlyph(p, QRectF(c.x() - 24, c.y() - 19, 48, 38),
                                                    kAccent, 3);
                                   })},
-        {"Tips_NoneFav.png", Tips(QStringLiteral("还没有收藏的壁纸"),
+        {"Tips_NoneFav.png", Tips(QT_TRANSLATE_NOOP("Skin", "还没有收藏的壁纸"),
                                   [](QPainter& p, QPointF c) {
                                       Heart(p, c + QPointF(0, 2), 46, QColor(), kAccent, 3);
                                   })},
-        {"Tips_NoneHistory.png", Tips(QStringLiteral("还没有设置过壁纸"),
+        {"Tips_NoneHistory.png", Tips(QT_TRANSLATE_NOOP("Skin", "还没有设置过壁纸"),
                                       [](QPainter& p, QPointF c) { Clock(p, c, 44, kAccent); })},
         {"Tips_NoneHead.png",
-         Tips(QStringLiteral("还没有头像"),
+         Tips(QT_TRANSLATE_NOOP("Skin", "还没有头像"),
               [](QPainter& p, QPointF c) { Person(p, c + QPointF(0, 2), 48, kAccent); })},
         {"PrevBkgSmall.png", Placeholder()},
         {"PrevBkg.png", Placeholder()},
@@ -492,7 +499,7 @@ const Painters& AllPainters() {
         {"PrevSetWP.png",
          [](QPainter& p, const QRectF& r, int) {
              Monitor(p, QPointF(9, r.center().y()), 12, Qt::white);
-             Text(p, r.adjusted(19, 0, 0, 0), QStringLiteral("设为壁纸"), Qt::white, 9,
+             Text(p, r.adjusted(19, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"), Qt::white, 9,
                   Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"PrevFav.png",
@@ -515,7 +522,7 @@ const Painters& AllPainters() {
              }
              const QColor color = state == 0 ? kText : state == 1 ? kAccent : kAccentDark;
              Chevron(p, QPointF(18, r.center().y()), 10, -1, color, 1.8);
-             Text(p, r.adjusted(28, 0, 0, 0), QStringLiteral("返回"), color, 10,
+             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "返回"), color, 10,
                   Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Bkg_Viewer.png",
@@ -531,7 +538,7 @@ const Painters& AllPainters() {
              p.setBrush(state == 0 ? kAccent : kAccentDark);
              p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
              Monitor(p, QPointF(38, r.center().y()), 16, Qt::white);
-             Text(p, r.adjusted(52, 0, 0, 0), QStringLiteral("设为壁纸"), Qt::white, 11,
+             Text(p, r.adjusted(52, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"), Qt::white, 11,
                   Qt::AlignLeft | Qt::AlignVCenter, true);
          }},
         {"Viewer_Btn_Fav.png",
@@ -599,7 +606,7 @@ const Painters& AllPainters() {
              p.setPen(Qt::NoPen);
              p.setBrush(kAccent);
              p.drawPath(bubble.united(arrow));
-             Text(p, QRectF(8, 6, r.width() - 24, r.height() - 6), QStringLiteral("按颜色找壁纸"),
+             Text(p, QRectF(8, 6, r.width() - 24, r.height() - 6), QCoreApplication::translate("Skin", "按颜色找壁纸"),
                   Qt::white, 9, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Tip_Close.png",
@@ -641,6 +648,38 @@ QImage DrawSkinPicture(const TSkinFileInfo& info) {
     return it == painters.end() ? QImage() : Strip(info, it->second);
 }
 
+namespace {
+
+bool WritePicture(const QString& path, const QString& name, const QImage& image) {
+    return !image.isNull() && (name.endsWith(QLatin1String(".cur"))
+                                   ? WriteCursorFile(path, image, image.rect().center())
+                                   : image.save(path, "PNG"));
+}
+
+} // namespace
+
+QStringList WriteSkinTranslation(const QString& dir, QTranslator& translator) {
+    QStringList failed;
+    std::map<QString, QImage> asWritten;
+    for (const TSkinFileInfo& info : kSkinFiles) {
+        asWritten[QString::fromLatin1(info.Name.data(), info.Name.size())] =
+            DrawSkinPicture(info);
+    }
+    QCoreApplication::installTranslator(&translator);
+    if (!QDir().mkpath(dir)) {
+        failed << dir;
+    }
+    for (const TSkinFileInfo& info : kSkinFiles) {
+        const QString name = QString::fromLatin1(info.Name.data(), info.Name.size());
+        const QImage image = DrawSkinPicture(info);
+        if (image != asWritten[name] && !WritePicture(QDir(dir).filePath(name), name, image)) {
+            failed << name;
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    return failed;
+}
+
 QStringList WriteDefaultSkin(const QString& dir) {
     QStringList failed;
     if (!QDir().mkpath(dir)) {
@@ -649,13 +688,7 @@ QStringList WriteDefaultSkin(const QString& dir) {
     }
     for (const TSkinFileInfo& info : kSkinFiles) {
         const QString name = QString::fromLatin1(info.Name.data(), info.Name.size());
-        const QImage image = DrawSkinPicture(info);
-        const QString path = QDir(dir).filePath(name);
-        const bool ok =
-            !image.isNull() && (name.endsWith(QLatin1String(".cur"))
-                                    ? WriteCursorFile(path, image, image.rect().center())
-                                    : image.save(path, "PNG"));
-        if (!ok) {
+        if (!WritePicture(QDir(dir).filePath(name), name, DrawSkinPicture(info))) {
             failed << name;
         }
     }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QString>
 
+class QTranslator;
+
 namespace zarvelo {
 
 // The whole strip of one skin file (StateCount × state width wide); a null
@@ -19,5 +21,9 @@ namespace zarvelo {
 // Writes every file of kSkinFiles into dir (created when missing). Returns
 // the names that could not be drawn or written; empty on success.
 [[nodiscard]] QStringList WriteDefaultSkin(const QString& dir);
+// Writes into dir the pictures that the translation draws differently (the
+// ones with text): a skin's language folder, consulted before the skin's own
+// pictures. Answers the files that could not be written.
+[[nodiscard]] QStringList WriteSkinTranslation(const QString& dir, QTranslator& translator);
 
 } // namespace zarvelo

@@ -20,32 +20,48 @@ void Log(const QString& line) {
     platform::DebugLog(QStringLiteral("thumbnails: ") + line);
 }
 
+// How far from the end of a JPEG its EOI marker is looked for (some writers
+// pad the file with zero bytes).
+constexpr qint64 kTailBytes = 64 * 1024;
+
 // A JPEG ends with its EOI marker and a PNG with its IEND chunk: a file cut
 // short decodes to a picture with a grey or missing bottom, which must count
-// as a failed fetch.
-bool LooksWhole(const QByteArray& bytes) {
-    if (bytes.startsWith("\xFF\xD8")) {
-        qsizetype end = bytes.size();
-        while (end > 2 && bytes.at(end - 1) == '\0') {
-            --end;
+// as a failed fetch. Reads only the head and the tail of the file.
+bool LooksWhole(QFile& file) {
+    const QByteArray head = file.peek(4);
+    const qint64 size = file.size();
+    const qint64 tailStart = std::max<qint64>(0, size - kTailBytes);
+    if (!file.seek(tailStart)) {
+        return false;
+    }
+    const QByteArray tail = file.read(size - tailStart);
+    const bool whole = [&] {
+        if (head.startsWith("\xFF\xD8")) {
+            qsizetype end = tail.size();
+            while (end > 2 && tail.at(end - 1) == '\0') {
+                --end;
+            }
+            return end >= 2 && tail.at(end - 2) == '\xFF' && tail.at(end - 1) == '\xD9';
         }
-        return end >= 4 && bytes.at(end - 2) == '\xFF' && bytes.at(end - 1) == '\xD9';
-    }
-    if (bytes.startsWith("\x89PNG")) {
-        return bytes.size() >= 12 && bytes.right(12).startsWith(QByteArrayLiteral("\0\0\0\0IEND"));
-    }
-    return true;
+        if (head.startsWith("\x89PNG")) {
+            return tail.size() >= 12 &&
+                   tail.right(12).startsWith(QByteArrayLiteral("\0\0\0\0IEND"));
+        }
+        return true;
+    }();
+    return whole && file.seek(0);
 }
 
-std::optional<QImage> FetchAndDecode(TWP_Unit& unit, TWPFileKind kind) {
+std::optional<QImage> FetchAndDecode(TWP_Unit& unit, TWPFileKind kind, QSize box) {
     QString path;
     if (!GetWPFile(unit, path, kind)) {
         return std::nullopt;
     }
-    std::optional<QImage> image = DecodeThumbnail(path);
+    QString why;
+    std::optional<QImage> image = DecodeThumbnail(path, box, ThumbnailBound(unit, kind, box), &why);
     if (!image) {
-        // A damaged cache file would fail every later load too.
-        Log(QStringLiteral("not a whole picture, removed: ") + path);
+        // A damaged or oversized cache file would fail every later load too.
+        Log(QStringLiteral("removed %1: %2").arg(path, why));
         QFile::remove(path);
     }
     return image;
@@ -53,16 +69,26 @@ std::optional<QImage> FetchAndDecode(TWP_Unit& unit, TWPFileKind kind) {
 
 } // namespace
 
-std::optional<QImage> DecodeThumbnail(const QString& file) {
+TPictureBound ThumbnailBound(const TWP_Unit& unit, TWPFileKind kind, QSize box) {
+    return kind == wfThumb422 && !unit.rtag.isEmpty() ? kWallpaperPictureBound : BoundForBox(box);
+}
+
+std::optional<QImage> DecodeThumbnail(const QString& file, QSize box, TPictureBound bound,
+                                      QString* why) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
+        if (why != nullptr) {
+            *why = f.errorString();
+        }
         return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
-    if (bytes.isEmpty() || !LooksWhole(bytes)) {
+    if (f.size() == 0 || !LooksWhole(f)) {
+        if (why != nullptr) {
+            *why = QStringLiteral("not a whole picture");
+        }
         return std::nullopt;
     }
-    QImage image = QImage::fromData(bytes);
+    const QImage image = ReadBoundedPicture(&f, bound, box, why);
     if (image.isNull()) {
         return std::nullopt;
     }
@@ -172,7 +198,7 @@ void TThumbLoader::RunPictureWorker() {
             }
         }
         if (fetch) {
-            std::optional<QImage> image = fetch(*result.Job.Unit, result.Job.Kind);
+            std::optional<QImage> image = fetch(*result.Job.Unit, result.Job.Kind, result.Job.Box);
             result.State = image ? TThumbResult::Status::Ok : TThumbResult::Status::Failed;
             if (image) {
                 result.Image = std::move(*image);

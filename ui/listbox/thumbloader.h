@@ -7,8 +7,9 @@
 // the page in view (nearest first), then by submission. A worker takes the
 // next job, and drops it instead when its generation is no longer the current
 // one (the list was replaced) or when its page lies more than two pages from
-// the page in view; a dropped job is reported as cancelled. Each worker keeps
-// its HTTP connection between jobs; idle workers end after a short time.
+// the page in view; a dropped job is reported as cancelled. Workers keep
+// their HTTP connections between jobs (over HTTP/2 they share one per host);
+// idle workers end after a short time. Decoding runs on the workers.
 //
 // List jobs run one after the other on the list worker, in submission order
 // (the list serialises its loads anyway).
@@ -20,11 +21,13 @@
 // Thread contract: create, use and destroy on the GUI thread; the fetch
 // function runs on the workers.
 
+#include "imaging/boundedpicture.h"
 #include "wallpaper/wpfile.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QThreadPool>
 
 #include <atomic>
@@ -43,22 +46,27 @@ struct TThumbJob {
     quint64 Session = 0;    // of the page's load
     int Record = 0;         // position in the list
     TWPFileKind Kind = wfThumb205;
+    QSize Box;        // the cell the picture goes into
     TWP_UnitPtr Unit; // the record itself (a shared hold)
 };
 
 struct TThumbResult {
     TThumbJob Job;
     enum class Status { Ok, Failed, Cancelled } State = Status::Failed;
-    QImage Image; // on Ok
+    QImage Image; // on Ok, at most the size of the job's box
 };
 
 class TThumbLoader {
 public:
-    // Obtains and decodes one picture; nullopt when it cannot be had.
-    using TFetch = std::function<std::optional<QImage>(TWP_Unit& unit, TWPFileKind kind)>;
+    // Obtains and decodes one picture, scaled down to fit the box; nullopt
+    // when it cannot be had.
+    using TFetch =
+        std::function<std::optional<QImage>(TWP_Unit& unit, TWPFileKind kind, QSize box)>;
     using TResultHandler = std::function<void(TThumbResult result)>;
 
-    static constexpr int kDefaultWorkers = 5;
+    // A page's worth: the thumbnails of a page are asked for at once, which
+    // over HTTP/2 makes them streams of one connection and one round trip.
+    static constexpr int kDefaultWorkers = 10;
     // A page further than this from the page in view is not loaded.
     static constexpr int kPagesInReach = 2;
 
@@ -101,8 +109,16 @@ private:
     QThreadPool FListPool;
 };
 
-// Reads a downloaded thumbnail; nullopt when the file is not a whole picture
-// (unreadable, or a JPEG or PNG cut short).
-[[nodiscard]] std::optional<QImage> DecodeThumbnail(const QString& file);
+// The bound on the declared size of a record's picture of that kind for a
+// cell box (imaging/boundedpicture.h): a thumbnail is made for its cell
+// (BoundForBox); an album's big cell shows the album's wallpaper itself
+// (kWallpaperPictureBound).
+[[nodiscard]] TPictureBound ThumbnailBound(const TWP_Unit& unit, TWPFileKind kind, QSize box);
+
+// Reads a downloaded thumbnail scaled down to fit the cell box; nullopt when
+// the file is not a whole picture (unreadable, a JPEG or PNG cut short) or
+// declares a picture over the bound.
+[[nodiscard]] std::optional<QImage> DecodeThumbnail(const QString& file, QSize box,
+                                                    TPictureBound bound, QString* why = nullptr);
 
 } // namespace zarvelo

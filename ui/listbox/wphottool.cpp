@@ -3,6 +3,7 @@
 #include "ui/listbox/wpprevlistbox.h"
 #include "ui/listbox/wpprevpage.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -170,7 +171,7 @@ bool TWPHotTool::LayOut() {
                 t.SetLeft(W - w - 3);
                 t.SetTop(H - h - 3);
                 t.SetChecked(unit->IsFav());
-                t.SetHint(t.Checked() ? QStringLiteral("取消收藏") : QStringLiteral("收藏壁纸"));
+                t.SetHint(t.Checked() ? QCoreApplication::translate("TWPPrevListBox", "取消收藏") : QCoreApplication::translate("TWPPrevListBox", "收藏壁纸"));
             } else {
                 t.SetVisible(false);
             }
@@ -186,10 +187,10 @@ bool TWPHotTool::LayOut() {
             } else if (name == QLatin1String("DownOpen")) {
                 if (local) {
                     t.SetLeft(W - (w + 3));
-                    t.SetHint(QStringLiteral("定位"));
+                    t.SetHint(QCoreApplication::translate("TWPPrevListBox", "定位"));
                 } else {
                     t.SetLeft(W - 2 * (w + 3));
-                    t.SetHint(QStringLiteral("下载并定位"));
+                    t.SetHint(QCoreApplication::translate("TWPPrevListBox", "下载并定位"));
                 }
                 t.SetTop(H - h - 3);
             } else {

@@ -2,6 +2,7 @@
 
 #include "ui/listbox/wpprevlistbox.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace zarvelo {
@@ -175,7 +176,7 @@ QString CellAccessibleName(const TWPInfo& cell) {
     if (!unit->tag.isEmpty()) {
         return unit->tag;
     }
-    return QStringLiteral("壁纸 ") + QString::number(unit->id);
+    return QCoreApplication::translate("TWPPrevListBox", "壁纸 ") + QString::number(unit->id);
 }
 
 TWP_PrevListBoxAccessible::TWP_PrevListBoxAccessible(TWP_PrevListBox* box)
@@ -246,7 +247,7 @@ QAccessibleInterface* TWP_PrevListBoxAccessible::childAt(int x, int y) const {
 QString TWP_PrevListBoxAccessible::text(QAccessible::Text t) const {
     QString s = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && s.isEmpty()) {
-        s = QStringLiteral("壁纸列表");
+        s = QCoreApplication::translate("TWPPrevListBox", "壁纸列表");
     }
     return s;
 }

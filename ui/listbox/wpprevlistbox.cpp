@@ -3,6 +3,7 @@
 #include "ui/listbox/wpprevaccessible.h"
 #include "ui/skin/skinpicture.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -26,12 +27,12 @@ struct TToolLook {
 
 // clang-format off
 constexpr TToolLook kTools[] = {
-    {"Remove",   "移除",       "PrevClose.png",    3, 24, 24, false, false},
+    {"Remove",   QT_TRANSLATE_NOOP("TWPPrevListBox", "移除"),       "PrevClose.png",    3, 24, 24, false, false},
     {"HotBkg",   nullptr,      "Pre_HotBkg.png",   1, 76, 24, true,  false},
-    {"SetWP",    "设置壁纸",   "PrevSetWP.png",    1, 76, 24, false, false},
-    {"Fav",      "添加收藏",   "PrevFav.png",      2, 17, 17, false, true},
-    {"Down",     "下载",       "PrevDown.png",     1, 17, 17, false, false},
-    {"DownOpen", "下载并定位", "PrevDownOpen.png", 1, 17, 17, false, false},
+    {"SetWP",    QT_TRANSLATE_NOOP("TWPPrevListBox", "设置壁纸"),   "PrevSetWP.png",    1, 76, 24, false, false},
+    {"Fav",      QT_TRANSLATE_NOOP("TWPPrevListBox", "添加收藏"),   "PrevFav.png",      2, 17, 17, false, true},
+    {"Down",     QT_TRANSLATE_NOOP("TWPPrevListBox", "下载"),       "PrevDown.png",     1, 17, 17, false, false},
+    {"DownOpen", QT_TRANSLATE_NOOP("TWPPrevListBox", "下载并定位"), "PrevDownOpen.png", 1, 17, 17, false, false},
 };
 // clang-format on
 
@@ -71,7 +72,7 @@ TWP_PrevListBox::TWP_PrevListBox(QWidget* parent, int pictureWorkers) : TDDUILis
         tool->SetName(QLatin1String(look.Name));
         tool->SetShowHint(look.Hint != nullptr);
         if (look.Hint != nullptr) {
-            tool->SetHint(QString::fromUtf8(look.Hint));
+            tool->SetHint(QCoreApplication::translate("TWPPrevListBox", look.Hint));
         }
         tool->SetWidth(look.Width);
         tool->SetHeight(look.Height);
@@ -310,9 +311,9 @@ QString TWP_PrevListBox::CellHint(const TWPInfo* cell) const {
     }
     const TWP_UnitPtr unit = cell != nullptr ? cell->WPU() : nullptr;
     if (!list->IsLocal() && unit != nullptr && !unit->rtag.isEmpty()) {
-        return QStringLiteral("点击进入专辑");
+        return QCoreApplication::translate("TWPPrevListBox", "点击进入专辑");
     }
-    return QStringLiteral("点击浏览大图");
+    return QCoreApplication::translate("TWPPrevListBox", "点击浏览大图");
 }
 
 bool TWP_PrevListBox::LayOutToolsFor(TWPInfo* cell) {

@@ -1,5 +1,6 @@
 #include "ui/listbox/wpprevpage.h"
 
+#include "ui/listbox/albumbadge.h"
 #include "ui/listbox/wpprevlistbox.h"
 
 #include <QPainter>
@@ -18,6 +19,16 @@ constexpr int kAvatarPitch = kAvatarCellSize + 15;
 
 std::pair<int, int> Key(int record, TWPFileKind kind) {
     return {record, static_cast<int>(kind)};
+}
+
+// The cell a thumbnail of that kind is drawn into: pictures are read at this
+// size at most, whatever size the server sends.
+QSize CellBox(TWPFileKind kind, bool avatar) {
+    if (avatar) {
+        return {kAvatarCellSize, kAvatarCellSize};
+    }
+    return kind == wfThumb422 ? QSize(kBigCellWidth, kBigCellHeight)
+                              : QSize(kSmallCellWidth, kSmallCellHeight);
 }
 
 } // namespace
@@ -215,46 +226,56 @@ void TWP_PrevPage::Prepare() {
                       ? FParentItem->ItemRect().width()
                       : FParentBox->width();
     const int n = Count();
-    for (int i = 0; i < n; ++i) {
-        TWPInfo* cell = Items(i);
-        if (head) {
-            const int columns = std::max(1, W / kAvatarPitch);
-            cell->SetItemRect(QRect((i % columns) * kAvatarPitch + kCellGap,
-                                    (i / columns) * (kAvatarCellSize + kCellGap) + kCellGap,
-                                    kAvatarCellSize, kAvatarCellSize));
+    // Cells are laid out from x = 0, then the whole block is centred, so the
+    // margins left and right are even.
+    int blockWidth = 0;
+    if (head) {
+        const int columns = std::max(1, W / kAvatarPitch);
+        for (int i = 0; i < n; ++i) {
+            Items(i)->SetItemRect(QRect((i % columns) * kAvatarPitch,
+                                        (i / columns) * (kAvatarCellSize + kCellGap) + kCellGap,
+                                        kAvatarCellSize, kAvatarCellSize));
         }
-    }
-    if (!head && !local && n >= FParentBox->PageItemCount()) {
+        blockWidth = columns * kAvatarPitch - (kAvatarPitch - kAvatarCellSize);
+    } else if (!local && n >= FParentBox->PageItemCount()) {
         // The mosaic: rows of one big and four small cells, each row in
         // arrangement A (big first) or B (big in the middle).
         auto& random = *QRandomGenerator::global();
+        constexpr int second = kBigCellWidth + kCellGap;                     // A: small cells
+        constexpr int middle = kSmallCellWidth + kCellGap;                   // B: the big cell
+        constexpr int last = kBigCellWidth + kSmallCellWidth + 2 * kCellGap; // both: last column
         for (int row = 0; row < 2 && row * 5 < n; ++row) {
             const int top = row == 0 ? kCellGap : kBigCellHeight + kMosaicRowGap;
             const bool a = random.bounded(2) == 0;
             const int lowerTop = top + kSmallCellHeight + kCellGap;
-            const QRect big = a ? QRect(10, top, kBigCellWidth, kBigCellHeight)
-                                : QRect(225, top, kBigCellWidth, kBigCellHeight);
-            const QRect rects[5] = {a ? big : QRect(10, top, kSmallCellWidth, kSmallCellHeight),
-                                    a ? QRect(442, top, kSmallCellWidth, kSmallCellHeight)
-                                      : QRect(10, lowerTop, kSmallCellWidth, kSmallCellHeight),
-                                    a ? QRect(442, lowerTop, kSmallCellWidth, kSmallCellHeight)
+            const QRect big = a ? QRect(0, top, kBigCellWidth, kBigCellHeight)
+                                : QRect(middle, top, kBigCellWidth, kBigCellHeight);
+            const QRect rects[5] = {a ? big : QRect(0, top, kSmallCellWidth, kSmallCellHeight),
+                                    a ? QRect(second, top, kSmallCellWidth, kSmallCellHeight)
+                                      : QRect(0, lowerTop, kSmallCellWidth, kSmallCellHeight),
+                                    a ? QRect(second, lowerTop, kSmallCellWidth, kSmallCellHeight)
                                       : big,
-                                    QRect(657, top, kSmallCellWidth, kSmallCellHeight),
-                                    QRect(657, lowerTop, kSmallCellWidth, kSmallCellHeight)};
+                                    QRect(last, top, kSmallCellWidth, kSmallCellHeight),
+                                    QRect(last, lowerTop, kSmallCellWidth, kSmallCellHeight)};
             for (int k = 0; k < 5 && row * 5 + k < n; ++k) {
                 Items(row * 5 + k)->SetItemRect(rects[k]);
             }
         }
-    } else if (!head) {
+        blockWidth = last + kSmallCellWidth;
+    } else {
         const int pitch = kSmallCellWidth + kCellGap;
         const int columns = std::max(1, W / pitch);
         for (int i = 0; i < n; ++i) {
-            Items(i)->SetItemRect(QRect((i % columns) * pitch + kCellGap,
+            Items(i)->SetItemRect(QRect((i % columns) * pitch,
                                         (i / columns) * (kSmallCellHeight + kCellGap) + kCellGap,
                                         kSmallCellWidth, kSmallCellHeight));
         }
+        // A partial first row is laid out as a full one would be.
+        blockWidth = columns * pitch - kCellGap;
     }
+    const int inset = std::max(kCellGap, (W - blockWidth) / 2);
     for (const auto& cell : FItemList) {
+        cell->SetLeft(cell->Left() + inset);
         cell->SetPicture(FParentBox->PlaceholderFor(cell->Width()));
     }
 }
@@ -377,6 +398,8 @@ void TWP_PrevPage::Replan() {
         return;
     }
     const int index = PageIndex();
+    const TWP_List* list = FParentBox->WPList().get();
+    const bool avatar = list != nullptr && list->IsHead();
     for (const TFetchKey& k : plan.Needed) {
         if (!load.InFlight.insert(Key(k.Record, k.Kind)).second) {
             continue;
@@ -387,6 +410,7 @@ void TWP_PrevPage::Replan() {
         job.Session = FSession;
         job.Record = k.Record;
         job.Kind = k.Kind;
+        job.Box = CellBox(k.Kind, avatar);
         job.Unit = load.Units[k.Record];
         FParentBox->Loader().Submit(std::move(job));
     }
@@ -425,9 +449,16 @@ void TWP_PrevPage::EndLoad(bool complete) {
 
 void TWP_PrevPage::DrawItems(QPainter& ACanvas, bool AItemOver) {
     TWPHotTool& tools = FParentBox->HotTool();
+    const TWP_List* list = FParentBox->WPList().get();
+    const bool albums = list != nullptr && !list->IsLocal();
     for (const auto& cell : FItemList) {
         if (!cell->Picture().isNull()) {
             ACanvas.drawPixmap(cell->ClientRect(), cell->Picture());
+        }
+        if (albums && cell->IsLoaded()) {
+            if (const TWP_UnitPtr unit = cell->WPU(); unit != nullptr && !unit->rtag.isEmpty()) {
+                DrawAlbumBadge(ACanvas, cell->ClientRect(), unit->rtag);
+            }
         }
         if (cell.get() == FParentBox->FocusCell()) {
             QPen pen(QColor(0x1E, 0x90, 0xFF), 2);
@@ -462,7 +493,8 @@ void TWP_PrevPage::MouseMove(int X, int Y) {
     const int m = tools.Mouseindex();
     TWPInfo* cell = LoadedCellAt({X, Y});
     if (cell != nullptr) {
-        if (cell != FParentBox->wpHotOver()) {
+        const bool entered = cell != FParentBox->wpHotOver();
+        if (entered) {
             SetCursor(Qt::PointingHandCursor);
             FParentBox->SetHotOver(cell);
             tools.SetMouseindex(-1);
@@ -475,7 +507,9 @@ void TWP_PrevPage::MouseMove(int X, int Y) {
             Invalidate();
         }
         cell->MouseMove(X - cell->Left(), Y - cell->Top());
-        if (tools.Mouseindex() == m) {
+        // The cell's hint shows as soon as the mouse enters it; over the same
+        // cell it changes only with the tool under the mouse.
+        if (!entered && tools.Mouseindex() == m) {
             return;
         }
         if (tools.Mouseindex() == -1) {

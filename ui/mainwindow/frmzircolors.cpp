@@ -3,6 +3,7 @@
 #include "catalogue/catalogueurls.h"
 #include "platform/debuglog.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QPainter>
@@ -37,13 +38,13 @@ TFrm_ZIR_Colors::TFrm_ZIR_Colors(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
       DDFrm(new TDDUIForm(this)), DDLV(new TDDUIListView(this)) {
     setObjectName(QStringLiteral("TFrm_ZIR_Colors"));
-    setAccessibleName(QStringLiteral("颜色"));
+    setAccessibleName(QCoreApplication::translate("TFrm_ZIR_Colors", "颜色"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kClientSize);
     DDFrm->FormBtns = 0;
     DDFrm->CanMove = false;
     DDFrm->Redraw();
-    DDLV->setAccessibleName(QStringLiteral("颜色"));
+    DDLV->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_Colors", "颜色"));
     DDLV->setGeometry(rect());
     DDLV->ItemWidth = kSwatch;
     DDLV->ItemHeight = kSwatch;
@@ -52,7 +53,7 @@ TFrm_ZIR_Colors::TFrm_ZIR_Colors(QWidget* parent)
     DDLV->Transparent = true;
     for (int i = 0; i < ColorCount; ++i) {
         TDDUIListItem* item = DDLV->AddItem(QString::number(i), QString::number(i));
-        item->AccessibleName = ColorNames[static_cast<std::size_t>(i)].toString();
+        item->AccessibleName = ColorName(i);
     }
     DDLV->OnItemOwnerDraw = [this](TDDUIListView*, QPainter& canvas, TDDUIListItem* item,
                                    const QRect& r, bool& defaultDraw) {

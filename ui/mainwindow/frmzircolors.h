@@ -1,7 +1,7 @@
 #pragma once
 
 // The colour pop-up TFrm_ZIR_Colors: twelve colour swatches (ColorHexes, named
-// by ColorNames for screen readers) in a borderless 104 x 80 tool window that
+// by ColorName for screen readers) in a borderless 104 x 80 tool window that
 // takes no activation. It is shown under the colour button of the main window
 // (LinkRt: that button in screen coordinates) and closes when the cursor has
 // left both the button and the pop-up (each grown by 3 pixels; checked once a

@@ -1,6 +1,7 @@
 #include "ui/mainwindow/frmzirlist.h"
 
 #include "catalogue/catalogueurls.h"
+#include "imaging/boundedpicture.h"
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
@@ -13,17 +14,19 @@
 #include "suite/suiteprotocol.h"
 #include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QWheelEvent>
 
 namespace zarvelo {
@@ -31,10 +34,14 @@ namespace zarvelo {
 namespace {
 constexpr QSize kWindowSize(900, 667);
 constexpr int kCaptionBand = 30;
+// The partner logo stands in the caption band, 5 pixels from its top; a
+// larger picture is shown scaled down to this.
+constexpr QSize kPartnerLogoBox(240, kCaptionBand - 5);
 constexpr int kBarLeft = 10;
 constexpr int kEditWidth = 180;
 constexpr int kEditHeight = 24;
 constexpr int kCheckTop = 8;
+constexpr int kHeadingHeight = 20;
 constexpr int kPageHeight = 2 * 242 + 22;
 
 TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible) {
@@ -46,7 +53,8 @@ TDDUIButton* TopTab(QWidget* parent, const char* name, const QString& accessible
 }
 } // namespace
 
-const QString TFrm_ZIR_List::kPictureFilter = QStringLiteral(
+const char* const TFrm_ZIR_List::kPictureFilter = QT_TRANSLATE_NOOP(
+    "TFrm_ZIR_List",
     "所有支持的图片文件 (*.png *.jpg *.jpe *.jpeg *.jfif *.bmp *.dib *.gif);;PNG (*.png);;"
     "JPG (*.jpg *.jpe *.jpeg *.jfif);;BMP (*.bmp *.dib);;GIF (*.gif)");
 
@@ -56,9 +64,9 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDBtn_Settings = new TDDUIButton(this);
     DDBtn_FeedBack = new TDDUIButton(this);
     DDImg_OEM = new TDDUIImage(this);
-    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QStringLiteral("壁纸库"));
-    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QStringLiteral("我的壁纸"));
-    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QStringLiteral("合作频道"));
+    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
+    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
+    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QCoreApplication::translate("TFrm_ZIR_List", "合作频道"));
     DDBk_Main = new TDDuiBook(this);
     DDPg_WPList = DDBk_Main->AddPage(QStringLiteral("DDPg_WPList"));
     DDPg_Viewer = DDBk_Main->AddPage(QStringLiteral("DDPg_Viewer"));
@@ -69,6 +77,7 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDPnl_Dl = new TDDUIPanel(DDPg_Dl);
     DDBtn_CNew = new TDDUIButton(DDPnl_Dl);
     DDEdt_Dl = new TDDUIEdit(DDPnl_Dl);
+    DDLbl_ListHead = new TDDUILabel(DDPg_Dl);
     DDPnl_Local = new TDDUIPanel(DDPg_Local);
     DDBtn_Tab_AllWP = new TDDUIButton(DDPnl_Local);
     DDBtn_Tab_FavWP = new TDDUIButton(DDPnl_Local);
@@ -88,16 +97,18 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     wpLocalLst = nullptr;
 
     ChoosePictureFile = [](QWidget* parent, std::function<void(const QString&)> done) {
-        auto* dialog = new QFileDialog(parent, QString(), QString(), kPictureFilter);
+        // Qt's dialog, or the desktop's own chooser where the platform theme
+        // offers one; it starts in the user's pictures folder.
+        const QString pictures = PicturesDir();
+        auto* dialog = new QFileDialog(parent, tr("选择一张图片作为壁纸"),
+                                       QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
+                                       QCoreApplication::translate("TFrm_ZIR_List", kPictureFilter));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ReadOnly);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [done = std::move(done)](const QString& file) { done(file); });
         dialog->open();
-    };
-    ShowMessage = [this](const QString& text, bool information) {
-        ShowMessageBox(text, information);
     };
     FormCreate();
     // The viewer page and the automatic-change controls, built beside the
@@ -145,6 +156,7 @@ void TFrm_ZIR_List::FormCreate() {
     // 4.
     FRemote = WindowRemoteValues();
     LoadWindowSkin();
+    CreateNotice();
     // 5, 6.
     CreateListBoxes();
     SetColors(FColors);
@@ -160,7 +172,8 @@ void TFrm_ZIR_List::FormCreate() {
     ApplyRemoteValues(FRemote);
     connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
             [this] { ApplyRemoteValues(WindowRemoteValues()); });
-    // 12.
+    ApplyTabOrder();
+    // 12. The first focus is on the content.
     wpPrevLst->Widget()->setFocus();
     ActiveListBox = wpPrevLst;
     // 13. The start-up task, queued behind the first list start.
@@ -173,6 +186,7 @@ void TFrm_ZIR_List::FormCreate() {
 }
 
 void TFrm_ZIR_List::LoadWindowSkin() {
+    ApplySkinToolTips();
     // The main book lies under the caption band, inside the frame's border.
     DDBk_Main->setGeometry(1, kCaptionBand, kWindowSize.width() - 2,
                            kWindowSize.height() - kCaptionBand - 1);
@@ -183,7 +197,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_CNew->LoadPicture(QStringLiteral("Btn_Cates.png"), 3);
     DDBtn_CNew->SetSplit(25, 34);
     DDBtn_CNew->setGeometry(kBarLeft, 3, 53, 30);
-    DDBtn_CNew->SetCaption(QStringLiteral("推荐"));
+    DDBtn_CNew->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "推荐"));
     DDBtn_CNew->SetButtonTab(true);
     DDBtn_CNew->SetSelected(true);
     DDBtn_CNew->setCursor(Qt::PointingHandCursor);
@@ -200,8 +214,8 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDEdt_Dl->SetImgEdit(LoadSkinPicture(QStringLiteral("Edt_Bkg.png")));
     DDEdt_Dl->SetImgExtra(LoadSkinPicture(QStringLiteral("Edt_Extra.png")));
     DDEdt_Dl->SetImgInput(LoadSkinPicture(QStringLiteral("Edt_Input.png")));
-    DDEdt_Dl->setAccessibleName(QStringLiteral("找壁纸"));
-    DDEdt_Dl->LineEdit()->setAccessibleName(QStringLiteral("找壁纸"));
+    DDEdt_Dl->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "找壁纸"));
+    DDEdt_Dl->LineEdit()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "找壁纸"));
     DDEdt_Dl->OnGetFocus = [this](TDDUIWidget*) { DDEdt_DlGetFocus(); };
     DDEdt_Dl->OnLostFocus = [this](TDDUIWidget*) { DDEdt_DlLostFocus(); };
     DDEdt_Dl->OnKeyPress = [this](TDDUIEdit*, QChar& key) { DDEdt_DlkeyPress(key); };
@@ -210,7 +224,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     // 5. The books draw nothing of their own.
     // 6. Bottom panel.
     DDBtn_LocalWP->setObjectName(QStringLiteral("DDBtn_LocalWP"));
-    DDBtn_LocalWP->setAccessibleName(QStringLiteral("本地壁纸"));
+    DDBtn_LocalWP->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "本地壁纸"));
     DDBtn_LocalWP->LoadPicture(QStringLiteral("Btn_LocalWP.png"), 2);
     DDBtn_LocalWP->SetAutoSize(true);
     DDBtn_LocalWP->OnClick = [this](TDDUIWidget*) { DDBtn_LocalWPClick(); };
@@ -219,7 +233,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     const QSize check = StateSize(DDChk_AutoChange->Picture(), TDDUICheckBox::kCheckStateCount);
     DDChk_AutoChange->setGeometry(10, kCheckTop, check.isEmpty() ? 84 : check.width(),
                                   check.isEmpty() ? 18 : check.height());
-    DDChk_AutoChange->setAccessibleName(QStringLiteral("自动更换壁纸"));
+    DDChk_AutoChange->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "自动更换壁纸"));
     DDMnBtn_AutoTime->setObjectName(QStringLiteral("DDMnBtn_AutoTime"));
     DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"), 1);
     DDMnBtn_AutoTime->SetButtonSplitX(78);
@@ -296,10 +310,10 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         tabLeft += tab->width();
         tab->OnSelect = [this](TDDUIWidget* s) { DDBtn_Tab_LocalSelect(s); };
     }
-    DDBtn_Tab_AllWP->SetCaption(QStringLiteral("全部"));
-    DDBtn_Tab_FavWP->SetCaption(QStringLiteral("收藏"));
-    DDBtn_Tab_History->SetCaption(QStringLiteral("足迹"));
-    DDBtn_Tab_Head->SetCaption(QStringLiteral("头像"));
+    DDBtn_Tab_AllWP->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "全部"));
+    DDBtn_Tab_FavWP->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "收藏"));
+    DDBtn_Tab_History->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "足迹"));
+    DDBtn_Tab_Head->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "头像"));
     DDBtn_Tab_FavWP->SetGraph(LoadSkinPicture(QStringLiteral("Local_Fav_Logo.png")));
     // 8. The interval menu.
     DDPM_AutoTime->Fonts = ButtonFonts();
@@ -331,11 +345,11 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         DDFrm_MainDduiFormMouseMove();
     };
     DDPnl_Dl->OnMouseMove = DDFrm_Main->OnMouseMove;
-    DDFrm_Main->CloseButton()->setAccessibleName(QStringLiteral("关闭"));
-    DDFrm_Main->MinButton()->setAccessibleName(QStringLiteral("最小化"));
+    DDFrm_Main->CloseButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "关闭"));
+    DDFrm_Main->MinButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "最小化"));
     // 11. Settings button left of the caption buttons.
     DDBtn_Settings->setObjectName(QStringLiteral("DDBtn_Settings"));
-    DDBtn_Settings->setAccessibleName(QStringLiteral("设置"));
+    DDBtn_Settings->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "设置"));
     DDBtn_Settings->LoadPicture(QStringLiteral("Btn_Settings.png"), 2);
     DDBtn_Settings->SetAutoSize(true);
     DDBtn_Settings->move(width() + DDFrm_Main->BtnRightFix - DDBtn_Settings->width() -
@@ -345,7 +359,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_Settings->OnClick = [this](TDDUIWidget*) { DDBtn_SettingsClick(); };
     // 12. Feedback button left of it (the feedback address is always there).
     DDBtn_FeedBack->setObjectName(QStringLiteral("DDBtn_FeedBack"));
-    DDBtn_FeedBack->setAccessibleName(QStringLiteral("反馈"));
+    DDBtn_FeedBack->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "反馈"));
     DDBtn_FeedBack->LoadPicture(QStringLiteral("Btn_FeedBack.png"), 2);
     DDBtn_FeedBack->SetAutoSize(true);
     DDBtn_FeedBack->move(DDBtn_Settings->x() - DDBtn_FeedBack->width() - 3, DDFrm_Main->BtnTopFix);
@@ -356,7 +370,8 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     if (!logo.isEmpty() && !logo.contains(QLatin1Char('/')) && logo != QLatin1String("..") &&
         QFileInfo::exists(DataDir() + logo)) {
         DDImg_OEM->setAccessibleName(OEMName());
-        DDImg_OEM->SetPicture(QPixmap(DataDir() + logo));
+        DDImg_OEM->SetPicture(QPixmap::fromImage(
+            ReadBoundedPicture(DataDir() + logo, kWholePictureBound, kPartnerLogoBox)));
         DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
         DDImg_OEM->show();
     }
@@ -376,8 +391,14 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpPrevLst = MakeWPListBox(DDPg_Dl, FPrevList);
     QWidget* prev = wpPrevLst->Widget();
     prev->setObjectName(QStringLiteral("wpPrevLst"));
-    prev->setAccessibleName(QStringLiteral("壁纸库"));
-    prev->setGeometry(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    prev->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
+    const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    // The heading takes the first line of the catalogue list's room.
+    DDLbl_ListHead->setObjectName(QStringLiteral("DDLbl_ListHead"));
+    DDLbl_ListHead->SetFonts(ButtonFonts());
+    DDLbl_ListHead->setGeometry(kBarLeft + 10, top, DDPg_Dl->width() - 2 * (kBarLeft + 10),
+                                kHeadingHeight);
+    prev->setGeometry(listRect.adjusted(0, kHeadingHeight, 0, 0));
     wpPrevLst->SetItemHeight(kPageHeight);
     wpPrevLst->SetVerScrollRes(DDScrbrs1);
     wpPrevLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -386,16 +407,24 @@ void TFrm_ZIR_List::CreateListBoxes() {
     wpPrevLst->OnHotBtnClick = [this](TWPListBoxSeam* s, const THotClick& c) {
         ListHotBtnClick(s, c);
     };
+    wpPrevLst->OnPageLoaded = [this](TWPListBoxSeam* s, int index) {
+        if (index == 0 && !FStatisticsLoaded) {
+            FFirstPageLoaded = true;
+            s->Widget()->update();
+        }
+    };
     wpPrevLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneFound.png")));
     prev->installEventFilter(this);
+    DDUnreachable = new TUnreachableState(prev);
+    connect(DDUnreachable, &TUnreachableState::retry, this, [this] { RetryServer(); });
 
     FLocalList = std::make_shared<TWP_List>();
     FLocalList->SetIsLocal(true);
     wpLocalLst = MakeWPListBox(DDPg_Local, FLocalList);
     QWidget* local = wpLocalLst->Widget();
     local->setObjectName(QStringLiteral("wpLocalLst"));
-    local->setAccessibleName(QStringLiteral("我的壁纸"));
-    local->setGeometry(prev->geometry());
+    local->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
+    local->setGeometry(listRect);
     wpLocalLst->SetItemHeight(kPageHeight);
     wpLocalLst->SetVerScrollRes(DDScrbrs1);
     wpLocalLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -405,6 +434,26 @@ void TFrm_ZIR_List::CreateListBoxes() {
         ListHotBtnClick(s, c);
     };
     wpLocalLst->SetPicError(LoadSkinPicture(QStringLiteral("Tips_NoneAll.png")));
+}
+
+void TFrm_ZIR_List::ApplyTabOrder() {
+    std::vector<QWidget*> order{DDBtn_Tab_WP,
+                                DDBtn_Tab_User,
+                                DDBtn_Tab_OEM,
+                                DDBtn_FeedBack,
+                                DDBtn_Settings,
+                                DDFrm_Main->MinButton(),
+                                DDFrm_Main->CloseButton(),
+                                DDBtn_CNew};
+    order.insert(order.end(), FCategoryButtons.begin(), FCategoryButtons.end());
+    order.insert(order.end(), {DDBtn_CColor, DDEdt_Dl, wpPrevLst->Widget(),
+                               DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP, DDBtn_Tab_FavWP,
+                               DDBtn_Tab_History, DDBtn_Tab_Head, wpLocalLst->Widget(),
+                               DDChk_AutoChange, DDMnBtn_AutoTime, DDLbl_Ads, DDBtn_LocalWP});
+    std::erase(order, nullptr);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void TFrm_ZIR_List::ApplyRemoteValues(const TWindowRemoteValues& values) {
@@ -426,14 +475,18 @@ bool TFrm_ZIR_List::OemTabWanted() const {
 
 QString TFrm_ZIR_List::SearchHintText() const {
     return FRemote.isSearchActivity ? OneLineText(FRemote.searchactivityText)
-                                    : QStringLiteral("找壁纸");
+                                    : QCoreApplication::translate("TFrm_ZIR_List", "找壁纸");
 }
 
-void TFrm_ZIR_List::FormShow() {
+void TFrm_ZIR_List::StartStatisticsPage() {
     if (FStatisticsLoaded) {
         return;
     }
     FStatisticsLoaded = true;
+    if (!StatisticsPageWanted()) {
+        platform::DebugLog(QStringLiteral("statistics page not configured ([Servers] StatsPage)"));
+        return;
+    }
     QString query;
     if (!OEMName().isEmpty()) {
         query = QStringLiteral("oem=") + EncodeURL(OEMName());
@@ -492,13 +545,23 @@ void TFrm_ZIR_List::DDBtn_Tab_WPSelect(TDDUIWidget* Sender) {
     } else if (Sender == DDBtn_Tab_OEM && DDBk_WPList->ActivePageIndex() != 2) {
         DDBk_WPList->SetActivePageIndex(2);
         DDLbl_OEM_Warnning->SetCaption(
-            QStringLiteral("以下内容由 %1 提供，不代表 %2 观点")
+            QCoreApplication::translate("TFrm_ZIR_List", "以下内容由 %1 提供，不代表 %2 观点")
                 .arg(OneLineText(OEMChannelName()), QStringLiteral("Zarvelo")));
         DDFrm_Main->CanMove = false;
         DDFrm_Main->CanMoveAny = false;
         if (links.ShowPartnerWindow) {
             const QPoint at = DDPnl_OEM_Top->mapToGlobal(QPoint(3, DDPnl_OEM_Top->height() + 3));
             links.ShowPartnerWindow(at, QSize(890, 540), FRemote.OEM_Url_Big);
+        }
+    }
+    // A click leaves the keyboard in the content the tab shows; a tab taken
+    // with the keyboard keeps the focus.
+    if (QApplication::focusWidget() != Sender) {
+        QWidget* content = Sender == DDBtn_Tab_OEM    ? static_cast<QWidget*>(DDBtn_Tab_OEM)
+                           : ActiveListBox != nullptr ? ActiveListBox->Widget()
+                                                      : nullptr;
+        if (content != nullptr) {
+            content->setFocus(Qt::OtherFocusReason);
         }
     }
 }
@@ -565,7 +628,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
         auto* events = WallpaperEvents::instance();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(events, &WallpaperEvents::fileApplied, self,
-                                       [file, connection](const QString& applied, bool took) {
+                                       [self, file, connection](const QString& applied, bool took) {
                                            if (applied != file) {
                                                return;
                                            }
@@ -573,6 +636,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
                                            if (took) {
                                                NotifySuite(snWallpaperChanged, -1, 0);
                                            }
+                                           self->LocalPictureNotice(took);
                                        });
         SetPictureFileAsWallpaper(file);
     });
@@ -580,7 +644,7 @@ void TFrm_ZIR_List::DDBtn_LocalWPClick() {
 
 void TFrm_ZIR_List::DDLbl_Adsclick() {
     if (!FRemote.activityUrl.isEmpty()) {
-        platform::OpenWebAddress(FRemote.activityUrl);
+        OpenInBrowser(FRemote.activityUrl);
     }
 }
 
@@ -630,18 +694,6 @@ void TFrm_ZIR_List::RestoreToFront() {
     raise();
     activateWindow();
     platform::DebugLog(QStringLiteral("main window restored"));
-}
-
-void TFrm_ZIR_List::ShowMessageBox(const QString& text, bool information) {
-    auto* box = new QMessageBox(information ? QMessageBox::Information : QMessageBox::Critical,
-                                QStringLiteral("Zarvelo"), text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->show();
-}
-
-void TFrm_ZIR_List::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    FormShow();
 }
 
 void TFrm_ZIR_List::changeEvent(QEvent* event) {

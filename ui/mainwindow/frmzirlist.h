@@ -17,6 +17,10 @@
 // The category list is fetched on a worker; when it could not be fetched it is
 // fetched again at the next list start, and the bar is built when it arrives.
 //
+// A catalogue list that got no answer from the server shows the unreachable
+// state (DDUnreachable) instead of the empty-list picture; it retries by
+// itself until the server answers.
+//
 // When the window moves, the viewer page's information pop-up is switched off.
 //
 // The suite's messages reach the window through FavouriteChanged,
@@ -38,6 +42,7 @@
 #include "ui/skin/dduilabel.h"
 #include "ui/skin/dduilistview.h"
 #include "ui/skin/dduimenubutton.h"
+#include "ui/skin/dduinotice.h"
 #include "ui/skin/dduipanel.h"
 #include "ui/skin/dduipopupmenu.h"
 #include "ui/skin/dduiscrollbar.h"
@@ -48,11 +53,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zarvelo {
 
+enum class ChangeResult;
 class TAutoChangeControls;
+class TUnreachableState;
 class TFrm_ZIR_Colors;
 class TViewerPage;
 
@@ -98,6 +107,8 @@ public:
     TDDUIButton* DDBtn_CNew;
     TDDUIEdit* DDEdt_Dl;
     TDDUIButton* DDBtn_CColor = nullptr; // created with the category bar
+    // One line over the catalogue list: what it shows and how many.
+    TDDUILabel* DDLbl_ListHead;
     // Local page.
     TDDUIPanel* DDPnl_Local;
     TDDUIButton* DDBtn_Tab_AllWP;
@@ -124,6 +135,10 @@ public:
     [[nodiscard]] TWP_List& PrevList() const { return *FPrevList; }
     [[nodiscard]] TWP_List& LocalList() const { return *FLocalList; }
 
+    // Over the catalogue box while the server cannot be reached; it retries by
+    // itself and the list and the category bar come back when it answers.
+    TUnreachableState* DDUnreachable = nullptr;
+
     // The category bar: slots 1 ... 11 (category buttons, then "更多").
     [[nodiscard]] const std::vector<TDDUIButton*>& CategoryButtons() const {
         return FCategoryButtons;
@@ -138,16 +153,20 @@ public:
     [[nodiscard]] QString SearchHintText() const;
 
     // The open-picture dialog's filter.
-    static const QString kPictureFilter;
+    static const char* const kPictureFilter; // translated where used
     // Asks for the picture of the local-picture button and hands the chosen
     // file to `done` (not called when cancelled). The default is the
     // open-picture dialog, shown without blocking; tests put their own.
     std::function<void(QWidget* parent, std::function<void(const QString& file)> done)>
         ChoosePictureFile;
-    // Message boxes of the hover tools ("下载成功", "下载失败"); tests put their
-    // own. information: true for the information icon, false for the error
-    // icon. The default box has no owner window and does not block.
-    std::function<void(const QString& text, bool information)> ShowMessage;
+    // The window's notice: the outcome of each action, briefly, in the window
+    // (never a message box). success: the success look, else the failure look.
+    TDDUINotice* DDNotice = nullptr;
+    void Notify(const QString& text, bool success);
+    // Marks or unmarks a favourite and says so in the notice.
+    void SetFavourite(TWP_Unit& record, bool value);
+    // Opens an address in the user's browser; a notice says when it cannot.
+    bool OpenInBrowser(const QString& address);
 
     // The viewer page (built beside this window): opens it at a record, and
     // moves it by one wallpaper (-1 previous, +1 next).
@@ -203,7 +222,6 @@ Q_SIGNALS:
     void toolFinished(const QString& tool, bool ok);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -215,13 +233,19 @@ private:
     void FormCreate();
     void LoadWindowSkin();
     void CreateListBoxes();
-    void FormShow();
+    // Loads the statistics page once, when [Servers] StatsPage asks for it:
+    // after the first page of thumbnails has been painted (not on show: the
+    // web engine never delays the first window).
+    void StartStatisticsPage();
     void FormDeactivate();
     // Answers whether the wheel was handled.
     bool FormMouseWheel(int delta);
     void DDBtn_SettingsClick();
     void DDBtn_FeedBackClick();
 
+    // The Tab key's order: reading order, the caption bar from left to right,
+    // then each page's top bar, its list, and the bottom panel.
+    void ApplyTabOrder();
     void FetchCategories();
     void BuildCategoryBar();
     void CreateCategoryMenu();
@@ -232,6 +256,9 @@ private:
     // catalogue box on the GUI thread.
     void StartPrevList(const TListStart& start);
     void QueueInitList(TWPListBoxSeam* box, qint32 cid, const QString& tags);
+    // Loads the catalogue list on show again (and the category bar when it
+    // is missing): the retry of the unreachable state.
+    void RetryServer();
     void ToolDownload(const TWP_UnitPtr& record, bool open);
     void AddViewingTime();
     void StartViewingTime();
@@ -243,7 +270,15 @@ private:
     void ApplyRemoteValues(const TWindowRemoteValues& values);
     [[nodiscard]] TDDUIButton* MakeCategoryButton(int slot, const QString& name,
                                                   const QString& caption, qint64 tag);
-    void ShowMessageBox(const QString& text, bool information);
+    // The heading over the catalogue list, for the list on show.
+    void ShowListHeading();
+    // Marks in the open tag or "更多" menu the list on show.
+    void MarkCategoryMenu();
+    // The notice and the outcomes it shows (frmzirlist_notices.cpp).
+    void CreateNotice();
+    void ChangeNotice(ChangeResult result);
+    void LocalPictureNotice(bool took);
+    void DownloadNotice(bool ok, bool open);
 
     // List ids and texts being timed (Last_CID, Last_Tag, StartTime).
     qint32 Last_CID = 0;
@@ -258,10 +293,16 @@ private:
     std::vector<TDDUIButton*> FCategoryButtons; // children of DDPnl_Dl
     TDDUIButton* FSelectedCategoryButton = nullptr;
     bool FCategoryMenuEntered = false;
+    // The bar button whose menu DDPM_C holds (its Tag), -1 when none.
+    qint64 FMenuOwnerTag = -1;
+    // The album opened from a cell of the catalogue list (category, tag),
+    // until another list is started.
+    std::optional<std::pair<qint32, QString>> FAlbumShown;
     // Per box: a load under way, done without error, or failed.
     bool FPrevLoadedOk = false;
     bool FLocalLoadedOk = false;
     bool FStatisticsLoaded = false;
+    bool FFirstPageLoaded = false; // the catalogue box placed its first page
     quint64 FCountsGeneration = 0;
     TWindowRemoteValues FRemote;
     TViewerPage* FViewerPage = nullptr;

@@ -8,12 +8,16 @@
 #include "net/urltext.h"
 #include "platform/debuglog.h"
 #include "platform/webaddress.h"
+#include "ui/mainwindow/autochangecontrols.h"
 #include "ui/mainwindow/frmzircolors.h"
+#include "ui/mainwindow/listheading.h"
+#include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/savewp.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QCursor>
 #include <QElapsedTimer>
@@ -63,7 +67,7 @@ void TFrm_ZIR_List::FetchCategories() {
 
 void TFrm_ZIR_List::CreateCategoryMenu() {
     DDPM_C->setObjectName(QStringLiteral("DDPM_C"));
-    DDPM_C->setAccessibleName(QStringLiteral("分类"));
+    DDPM_C->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "分类"));
     DDPM_C->AssociateHandle = -1;
     DDPM_C->Alpha = 255;
     DDPM_C->AlphaWidth = 8;
@@ -113,7 +117,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
     if (DDBtn_CColor == nullptr) {
         CreateCategoryMenu();
         DDBtn_CColor = MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
-                                          QStringLiteral("颜色"), kColourTag);
+                                          QCoreApplication::translate("TFrm_ZIR_List", "颜色"), kColourTag);
         DDBtn_CColor->SetGraph(LoadSkinPicture(QStringLiteral("Btn_Color.png")));
         // Keyboard and screen readers open the pop-up with a press; a second
         // press takes the highlighted colour.
@@ -128,7 +132,7 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         TDDUIButton* button = nullptr;
         if (i == 10) {
             button = MakeCategoryButton(kMoreSlot, QStringLiteral("DDBtn_C10"),
-                                        QStringLiteral("更多"), kMoreTag);
+                                        QCoreApplication::translate("TFrm_ZIR_List", "更多"), kMoreTag);
             button->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };
         } else {
             const TCateinfo* cate = FCategories->Items(i);
@@ -139,15 +143,12 @@ void TFrm_ZIR_List::BuildCategoryBar() {
         }
         FCategoryButtons.push_back(button);
     }
-    // Tab order follows the bar from left to right.
-    QWidget* previous = DDBtn_CNew;
-    for (TDDUIButton* button : FCategoryButtons) {
-        setTabOrder(previous, button);
-        previous = button;
-    }
-    setTabOrder(previous, DDBtn_CColor);
-    setTabOrder(DDBtn_CColor, DDEdt_Dl);
+    ApplyTabOrder();
     SelectCategoryButtonFor(FPrevList->ListCID());
+    // The automatic-change tip names categories.
+    if (FAutoChange != nullptr) {
+        FAutoChange->ShowTip();
+    }
     Q_EMIT categoryBarBuilt(count);
 }
 
@@ -178,6 +179,14 @@ void TFrm_ZIR_List::StartPrevList(const TListStart& start) {
     if (FCategories == nullptr || FCategories->Count() == 0) {
         FetchCategories();
     }
+    FAlbumShown.reset();
+    // Another list than a search: the search edit shows its hint again.
+    if (start.cid != cidSearch && DDEdt_Dl->Text() != SearchHintText()) {
+        if (DDEdt_Dl->LineEdit()->hasFocus()) {
+            wpPrevLst->Widget()->setFocus(Qt::OtherFocusReason);
+        }
+        DDEdt_Dl->SetText(SearchHintText());
+    }
     const TShownList shown{FPrevList->ListCID(), FPrevList->ListTags(), FPrevLoadedOk};
     if (SkipListStart(shown, start)) {
         return;
@@ -186,6 +195,13 @@ void TFrm_ZIR_List::StartPrevList(const TListStart& start) {
         FPrevList->SetIsHead(*start.avatar);
     }
     QueueInitList(wpPrevLst, start.cid, start.tags);
+}
+
+void TFrm_ZIR_List::RetryServer() {
+    if (FCategories == nullptr || FCategories->Count() == 0) {
+        FetchCategories();
+    }
+    QueueInitList(wpPrevLst, FPrevList->ListCID(), FPrevList->ListTags());
 }
 
 void TFrm_ZIR_List::MenuButtonPress(TDDUIWidget* Sender) {
@@ -283,7 +299,17 @@ void TFrm_ZIR_List::DDLVItemClick(TDDUIListItem* AItem) {
 }
 
 void TFrm_ZIR_List::DDBtn_CTopMouseEnter(TDDUIWidget* Sender) {
-    if (Sender == DDBtn_CNew || Sender == nullptr) {
+    if (Sender == nullptr) {
+        return;
+    }
+    if (Sender == DDBtn_CNew) {
+        // "推荐" has no menu: the pointer that jumped here from another
+        // button leaves that button's menu behind.
+        DDPM_C->CloseMenu();
+        FCategoryMenuEntered = false;
+        if (FColors != nullptr) {
+            FColors->hide();
+        }
         return;
     }
     const QPoint at = Sender->mapToGlobal(QPoint(0, Sender->height()));
@@ -305,6 +331,7 @@ void TFrm_ZIR_List::DDBtn_CTopMouseEnter(TDDUIWidget* Sender) {
         FColors->hide();
     }
     DDPM_C->Clear();
+    FMenuOwnerTag = tag;
     const qint32 shownCid = FPrevList->ListCID();
     const QString shownTags = FPrevList->ListTags();
     if (tag == kMoreTag) {
@@ -365,7 +392,7 @@ void TFrm_ZIR_List::CloseCategoryMenu() {
 
 void TFrm_ZIR_List::DDEdt_DlGetFocus() {
     const QString text = DDEdt_Dl->Text();
-    if (text == QStringLiteral("找壁纸") ||
+    if (text == QCoreApplication::translate("TFrm_ZIR_List", "找壁纸") ||
         (FRemote.isSearchActivity && text == SearchHintText())) {
         DDEdt_Dl->SetText(QString());
     }
@@ -383,14 +410,16 @@ void TFrm_ZIR_List::DDEdt_DlkeyPress(QChar& Key) {
 
 void TFrm_ZIR_List::DDEdt_DlBtnExtraClick() {
     const QString text = DDEdt_Dl->Text();
-    if (FRemote.isSearchActivity && text.isEmpty()) {
-        if (!FRemote.searchactivityUrl.isEmpty()) {
-            platform::OpenWebAddress(FRemote.searchactivityUrl);
-            return;
-        }
+    // The hint shown in the edit is no keyword: the edit counts as empty.
+    const bool empty =
+        text.isEmpty() || (!DDEdt_Dl->LineEdit()->hasFocus() && text == SearchHintText());
+    if (FRemote.isSearchActivity && empty && !FRemote.searchactivityUrl.isEmpty()) {
+        OpenInBrowser(FRemote.searchactivityUrl);
+        return;
     }
-    // The hint itself is no keyword.
-    if (!DDEdt_Dl->LineEdit()->hasFocus() && text == SearchHintText()) {
+    if (empty) {
+        // Nothing to search for yet: the user types into the edit.
+        DDEdt_Dl->LineEdit()->setFocus(Qt::OtherFocusReason);
         return;
     }
     StartPrevList(SearchStart(text));
@@ -435,7 +464,7 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     TWP_List& list = Sender->WPList();
     if (Click.Kind == THotClick::hcCell) {
         if (list.IsOEM()) {
-            platform::OpenWebAddress(record->url);
+            OpenInBrowser(record->url);
         } else if (list.IsLocal() || record->rtag.isEmpty()) {
             if (OpenViewerPage) {
                 OpenViewerPage(record);
@@ -447,6 +476,9 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
             } else {
                 FLocalLoadedOk = false;
             }
+            if (Sender == wpPrevLst) {
+                FAlbumShown.emplace(record->category_id, record->rtag);
+            }
             Q_EMIT listStartQueued(record->category_id, record->rtag);
             Sender->InitList(record->category_id, record->rtag);
         }
@@ -455,7 +487,7 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     if (Click.Tool == QLatin1String("SetWP")) {
         ChangeWPCur(record);
     } else if (Click.Tool == QLatin1String("Fav")) {
-        SetWPFavourite(*record, Click.Checked);
+        SetFavourite(*record, Click.Checked);
     } else if (Click.Tool == QLatin1String("Down")) {
         ToolDownload(record, false);
     } else if (Click.Tool == QLatin1String("DownOpen")) {
@@ -465,9 +497,10 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
         // from the files, or the history switch would find nothing to clear.
         record->Loaded();
         if (list.IsHead()) {
-            record->SetIsHead(false);
+            RemoveWPAvatar(*record);
+        } else {
+            SetWPHistory(*record, false);
         }
-        SetWPHistory(*record, false);
     }
 }
 
@@ -485,15 +518,10 @@ void TFrm_ZIR_List::ToolDownload(const TWP_UnitPtr& record, bool open) {
         },
         [this, open](Result r) {
             const QString tool = open ? QStringLiteral("DownOpen") : QStringLiteral("Down");
-            if (!r.ok) {
-                if (ShowMessage) {
-                    ShowMessage(QStringLiteral("下载失败"), false);
-                }
-            } else if (open) {
+            if (r.ok && open) {
                 SelectInExplorer(r.file);
-            } else if (ShowMessage) {
-                ShowMessage(QStringLiteral("下载成功"), true);
             }
+            DownloadNotice(r.ok, open);
             Q_EMIT toolFinished(tool, r.ok);
         });
 }
@@ -533,6 +561,11 @@ void TFrm_ZIR_List::PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId,
                                    const QString& AListTag) {
     ActiveListBox = Sender;
     FPrevLoadedOk = FPrevList->Errno() == 0 && FPrevList->Count() > 0;
+    if (FPrevList->Unreached() && FPrevList->Count() == 0) {
+        DDUnreachable->Show();
+    } else {
+        DDUnreachable->Hide();
+    }
     SelectCategoryButtonFor(AClassId);
     if (FCategories != nullptr) {
         std::vector<TCateinfo> counted;
@@ -556,9 +589,49 @@ void TFrm_ZIR_List::PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId,
     if (FollowAutoChange) {
         FollowAutoChange(*FPrevList);
     }
+    ShowListHeading();
+    MarkCategoryMenu();
     AddViewingTime();
     StartViewingTime();
     Q_EMIT listShown(true, AClassId, AListTag, FPrevLoadedOk);
+}
+
+void TFrm_ZIR_List::ShowListHeading() {
+    TListHeadingFacts facts;
+    facts.cid = FPrevList->ListCID();
+    facts.tags = FPrevList->ListTags();
+    facts.total = FPrevList->total();
+    facts.loadedOk = FPrevList->Errno() == 0;
+    facts.album = FAlbumShown == std::make_pair(facts.cid, facts.tags);
+    if (FCategories != nullptr) {
+        for (int i = 0; i < FCategories->Count(); ++i) {
+            if (FCategories->Items(i)->id == facts.cid) {
+                facts.categoryName = FCategories->Items(i)->name;
+                break;
+            }
+        }
+    }
+    DDLbl_ListHead->SetCaption(ListHeading(facts));
+}
+
+void TFrm_ZIR_List::MarkCategoryMenu() {
+    if (!DDPM_C->IsShowing() || FCategories == nullptr) {
+        return;
+    }
+    const qint32 cid = FPrevList->ListCID();
+    const QString tags = FPrevList->ListTags();
+    for (int i = 0; i < DDPM_C->Count(); ++i) {
+        TDDUIMenuItem* item = DDPM_C->Items(i);
+        const int index = static_cast<int>(item->Tag);
+        if (index < 0 || index >= FCategories->Count()) {
+            continue;
+        }
+        const bool onShow = FCategories->Items(index)->id == cid &&
+                            (FMenuOwnerTag == kMoreTag || item->Caption == tags);
+        item->Checked = onShow;
+        item->Selected = onShow;
+    }
+    DDPM_C->update();
 }
 
 void TFrm_ZIR_List::StartViewingTime() {
@@ -594,6 +667,12 @@ void TFrm_ZIR_List::AddViewingTime() {
 }
 
 bool TFrm_ZIR_List::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && FFirstPageLoaded && !FStatisticsLoaded &&
+        wpPrevLst != nullptr && watched == wpPrevLst->Widget()) {
+        // The first page of thumbnails is painted now: the page loads after it.
+        FFirstPageLoaded = false;
+        PostToGui(this, [this] { StartStatisticsPage(); });
+    }
     if (event->type() == QEvent::MouseMove && DDPM_C->IsShowing() && wpPrevLst != nullptr &&
         watched == wpPrevLst->Widget()) {
         DDFrm_MainDduiFormMouseMove();

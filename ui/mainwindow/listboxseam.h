@@ -2,9 +2,9 @@
 
 // The seam between the main window and its two thumbnail list boxes: what the
 // window asks of a box (show a list, refresh it, its empty-state picture, its
-// paint switch) and the two events it hears from it (the list changed; a cell
-// or one of its hover tools was clicked). MakeWPListBox builds the box the
-// window uses.
+// paint switch) and the events it hears from it (the list changed; a cell or
+// one of its hover tools was clicked; a page of thumbnails was placed). MakeWPListBox builds the
+// box the window uses.
 //
 // Thread contract: GUI thread only.
 
@@ -44,6 +44,8 @@ public:
     // (or failed).
     TListChangeEvent OnListChange;
     THotBtnClickEvent OnHotBtnClick;
+    // Raised when a page of the list has all its thumbnails placed.
+    std::function<void(TWPListBoxSeam* Sender, int index)> OnPageLoaded;
 
     [[nodiscard]] virtual QWidget* Widget() = 0;
     // The list shown; owned by the window, shared with the box's loaders.

@@ -3,6 +3,7 @@
 #include "catalogue/wplist.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace zarvelo {
@@ -55,16 +56,16 @@ QString CategoryCaption(const QString& name) {
 }
 
 QString AllTabCaption(int count) {
-    return QStringLiteral("全部(%1)").arg(count);
+    return QCoreApplication::translate("TListStart", "全部(%1)").arg(count);
 }
 QString FavTabCaption(int count) {
-    return QStringLiteral("收藏(%1)").arg(count);
+    return QCoreApplication::translate("TListStart", "收藏(%1)").arg(count);
 }
 QString HistoryTabCaption(int count) {
-    return QStringLiteral("足迹(%1)").arg(count);
+    return QCoreApplication::translate("TListStart", "足迹(%1)").arg(count);
 }
 QString HeadTabCaption(int count) {
-    return QStringLiteral("头像(%1)").arg(count);
+    return QCoreApplication::translate("TListStart", "头像(%1)").arg(count);
 }
 
 TLocalCounts ReadLocalCounts() {

@@ -19,6 +19,11 @@ TPrevListBoxSeam::TPrevListBoxSeam(QWidget* parent, std::shared_ptr<TWP_List> li
                     OnListChange(this, AClassId, AListTag);
                 }
             });
+    connect(FBox, &TWP_PrevListBox::PageLoaded, this, [this](int index) {
+        if (OnPageLoaded) {
+            OnPageLoaded(this, index);
+        }
+    });
     connect(FBox, &TWP_PrevListBox::OnHotBtnClick, this, [this](TWPInfo* Cell, TControlInfo* Tool) {
         if (!OnHotBtnClick || Cell == nullptr) {
             return;

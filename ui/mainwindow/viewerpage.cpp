@@ -1,16 +1,20 @@
 #include "ui/mainwindow/viewerpage.h"
 
 #include "settings/settings.h"
+#include "ui/listbox/albumbadge.h"
 #include "ui/mainwindow/frmzirlist.h"
+#include "ui/mainwindow/liststart.h"
 #include "ui/mainwindow/windowlinks.h"
 #include "ui/mainwindow/windowworker.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/savewp.h"
 #include "wallpaper/wpfile.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace zarvelo {
 
@@ -25,7 +29,7 @@ QString WallpaperName(const TWP_Unit& record) {
     if (!record.tag.isEmpty()) {
         return record.tag;
     }
-    return QStringLiteral("壁纸 ") + QString::number(record.id);
+    return QCoreApplication::translate("TViewerPage", "壁纸 ") + QString::number(record.id);
 }
 
 TDDUIButton* HintedButton(QWidget* parent, const char* name, const QString& hint) {
@@ -43,30 +47,22 @@ TViewerPage::TViewerPage(TFrm_ZIR_List& window,
     : QObject(&window), FWindow(window), FListDisplayName(std::move(listDisplayName)),
       FPictures(new TViewerPictures(this)) {
     TDDUIPage* page = FWindow.DDPg_Viewer;
-    DDBtn_Return = HintedButton(page, "DDBtn_Return", QStringLiteral("返回"));
+    DDBtn_Return = HintedButton(page, "DDBtn_Return", QCoreApplication::translate("TViewerPage", "返回"));
     DDLbl_Viewer = new TDDUILabel(page);
     DDPnl_Viewer = new TDDUIPanel(page);
     DDLV_Viewer = new TDDUIListView(DDPnl_Viewer);
-    DDBtn_SetWP = HintedButton(DDPnl_Viewer, "DDBtn_SetWP", QStringLiteral("设为壁纸"));
-    DDBtn_Fav = HintedButton(DDPnl_Viewer, "DDBtn_Fav", QStringLiteral("收藏壁纸"));
-    DDBtn_Save = HintedButton(DDPnl_Viewer, "DDBtn_Save", QStringLiteral("保存壁纸"));
-    DDBtn_Info = HintedButton(DDPnl_Viewer, "DDBtn_Info", QStringLiteral("壁纸的故事"));
-    DDBtn_Prev_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Prev_Thumb", QStringLiteral("上一张"));
-    DDBtn_Next_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Next_Thumb", QStringLiteral("下一张"));
-    DDBtn_Prev = HintedButton(DDPnl_Viewer, "DDBtn_Prev", QStringLiteral("上一张"));
-    DDBtn_Next = HintedButton(DDPnl_Viewer, "DDBtn_Next", QStringLiteral("下一张"));
+    DDBtn_SetWP = HintedButton(DDPnl_Viewer, "DDBtn_SetWP", QCoreApplication::translate("TViewerPage", "设为壁纸"));
+    DDBtn_Fav = HintedButton(DDPnl_Viewer, "DDBtn_Fav", QCoreApplication::translate("TViewerPage", "收藏壁纸"));
+    DDBtn_Save = HintedButton(DDPnl_Viewer, "DDBtn_Save", QCoreApplication::translate("TViewerPage", "保存壁纸"));
+    DDBtn_Info = HintedButton(DDPnl_Viewer, "DDBtn_Info", QCoreApplication::translate("TViewerPage", "壁纸的故事"));
+    DDBtn_Prev_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Prev_Thumb", QCoreApplication::translate("TViewerPage", "上一张"));
+    DDBtn_Next_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Next_Thumb", QCoreApplication::translate("TViewerPage", "下一张"));
+    DDBtn_Prev = HintedButton(DDPnl_Viewer, "DDBtn_Prev", QCoreApplication::translate("TViewerPage", "上一张"));
+    DDBtn_Next = HintedButton(DDPnl_Viewer, "DDBtn_Next", QCoreApplication::translate("TViewerPage", "下一张"));
     Cursor99 = LoadSkinCursor(QStringLiteral("Viewer_Prev.cur"));
     Cursor98 = LoadSkinCursor(QStringLiteral("Viewer_Next.cur"));
-    SaveFailed = [](const QString& text) {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->show();
-    };
-    SetSaveFailedHandler([self = QPointer<TViewerPage>(this)](const QString& text) {
-        if (self != nullptr && self->SaveFailed) {
-            self->SaveFailed(text);
-        }
-    });
+    connect(&FWindow, &TFrm_ZIR_List::listShown, this,
+            [this](bool catalogue, qint32, const QString&, bool) { ListShownAgain(catalogue); });
     LayOut();
     page->setFocusPolicy(Qt::StrongFocus);
     page->installEventFilter(this);
@@ -104,7 +100,7 @@ void TViewerPage::LayOut() {
     const int panelHeight = DDPnl_Viewer->height();
 
     DDLV_Viewer->setObjectName(QStringLiteral("DDLV_Viewer"));
-    DDLV_Viewer->setAccessibleName(QStringLiteral("壁纸列表"));
+    DDLV_Viewer->setAccessibleName(QCoreApplication::translate("TViewerPage", "壁纸列表"));
     DDLV_Viewer->ItemWidth = kStripItemWidth;
     DDLV_Viewer->ItemHeight = kStripItemHeight;
     DDLV_Viewer->MarginItem = 0;
@@ -113,9 +109,7 @@ void TViewerPage::LayOut() {
     DDLV_Viewer->HotTrack = false;
     DDLV_Viewer->setGeometry((panelWidth - kStripWidth) / 2, panelHeight - kStripHeight - 3,
                              kStripWidth, kStripHeight);
-    for (int i = 0; i < kStripSlots; ++i) {
-        DDLV_Viewer->AddItem(QStringLiteral(" "), QString::number(i));
-    }
+    LayOutStrip(kStripSlots);
     // The strip draws its pictures and frame itself.
     DDLV_Viewer->OnItemOwnerDraw = [](TDDUIListView*, QPainter&, TDDUIListItem*, const QRect&,
                                       bool& defaultDraw) { defaultDraw = false; };
@@ -243,7 +237,7 @@ TWP_List* TViewerPage::ActiveList() const {
     return FWindow.ActiveListBox != nullptr ? &FWindow.ActiveListBox->WPList() : nullptr;
 }
 
-TWP_UnitPtr TViewerPage::RecordOnShow() const {
+TWP_UnitPtr TViewerPage::RecordAtIndex() const {
     const TWP_List* list = ActiveList();
     return list != nullptr ? list->Items(ViewerIndex) : nullptr;
 }
@@ -252,7 +246,7 @@ TViewerPage::TTarget TViewerPage::CurrentTarget() const {
     TTarget target;
     target.list = ActiveList();
     target.index = ViewerIndex;
-    if (const TWP_UnitPtr record = RecordOnShow()) {
+    if (const TWP_UnitPtr record = RecordAtIndex()) {
         target.key = WallpaperKey(*record);
     }
     return target;
@@ -290,6 +284,8 @@ void TViewerPage::Open(const TWP_UnitPtr& record) {
     ViewerPicture = QImage();
     FShown = {};
     FShownKind = -1;
+    FRecord = record;
+    FGapAt = -1;
     // 5.
     for (TDDUIButton* tab : {FWindow.DDBtn_Tab_WP, FWindow.DDBtn_Tab_User, FWindow.DDBtn_Tab_OEM}) {
         tab->hide();
@@ -311,6 +307,17 @@ void TViewerPage::ViewerChange(int Step) {
     // 1.
     const qint32 s0 = ViewerPageStart;
     const qint32 c0 = ViewerIndex;
+    // The record on show left the list: the steps go on from its old place.
+    if (FGapAt >= 0) {
+        const int to = Step > 0 ? FGapAt : Step < 0 ? FGapAt - 1 : ViewerIndex;
+        if (to < 0 || to >= n) {
+            return;
+        }
+        FGapAt = -1;
+        ViewerIndex = to;
+        ViewerPageStart = to / 10 * 10;
+        Step = 0;
+    }
     // 2.
     if (Step > 0) {
         if (ViewerIndex - ViewerPageStart < 9) {
@@ -351,14 +358,22 @@ void TViewerPage::ShowJob() {
         return;
     }
     // 1.
-    DDLbl_Viewer->SetCaption(QStringLiteral("%1 %2/%3")
-                                 .arg(FListDisplayName(list->ListCID(), list->ListTags()))
-                                 .arg(ViewerIndex + 1)
-                                 .arg(list->total()));
     const TWP_UnitPtr record = list->Items(ViewerIndex);
+    QString caption = QStringLiteral("%1 %2/%3")
+                          .arg(FListDisplayName(list->ListCID(), list->ListTags()))
+                          .arg(ViewerIndex + 1)
+                          .arg(list->total());
+    if (record != nullptr) {
+        caption += WallpaperCaption(*record);
+    }
+    DDLbl_Viewer->SetCaption(caption);
+    DDBtn_Prev_Thumb->setEnabled(ViewerIndex > 0);
+    DDBtn_Next_Thumb->setEnabled(ViewerIndex + 1 < list->total());
     if (record == nullptr) {
         return;
     }
+    FRecord = record;
+    FGapAt = -1;
     // The favourite look follows the record files (local records carry no
     // flags). Read here, on the GUI thread where the flags are also set, so
     // a read cannot undo a click of the favourite button.
@@ -433,6 +448,8 @@ void TViewerPage::LoadThumbs(bool RefreshList) {
         }
         // 2.
         if (RefreshList) {
+            // The last strip holds only the wallpapers there are.
+            LayOutStrip(std::clamp(list->total() - ViewerPageStart, 1, kStripSlots));
             ++FThumbGeneration;
             ViewerThumbs.assign(kStripSlots, QImage());
             for (int i = 0; i < kStripSlots; ++i) {
@@ -475,12 +492,44 @@ void TViewerPage::LoadThumb(int AIndex) {
     });
 }
 
+void TViewerPage::LayOutStrip(int count) {
+    if (DDLV_Viewer->Count() == count) {
+        return;
+    }
+    DDLV_Viewer->Clear();
+    for (int i = 0; i < count; ++i) {
+        DDLV_Viewer->AddItem(QStringLiteral(" "), QString::number(i));
+    }
+    // Centred under the picture, whatever the number of slots.
+    const int width = kStripWidth - (kStripSlots - count) * kStripItemWidth;
+    DDLV_Viewer->setGeometry((DDPnl_Viewer->width() - width) / 2, DDLV_Viewer->y(), width,
+                             kStripHeight);
+}
+
+QString TViewerPage::WallpaperCaption(const TWP_Unit& record) {
+    QString text;
+    if (!record.rtag.isEmpty()) {
+        text += QStringLiteral(" · ") + tr("专辑「%1」").arg(OneLineText(record.rtag));
+    } else if (!record.tag.trimmed().isEmpty()) {
+        text += QStringLiteral(" · ") + OneLineText(record.tag).trimmed();
+    }
+    if (record.Width > 0 && record.Height > 0) {
+        text += QStringLiteral(" · %1 × %2").arg(record.Width).arg(record.Height);
+    }
+    return text;
+}
+
 void TViewerPage::DDLV_ViewerAfterItemDraw(QPainter& ACanvas, TDDUIListItem* AItem,
                                            const QRect& ARect) {
     const int i = AItem->Index();
     if (i < static_cast<int>(ViewerThumbs.size()) &&
         !ViewerThumbs[static_cast<std::size_t>(i)].isNull()) {
         ACanvas.drawImage(ARect, ViewerThumbs[static_cast<std::size_t>(i)]);
+    }
+    const TWP_List* list = ActiveList();
+    if (const TWP_UnitPtr record = list != nullptr ? list->Items(ViewerPageStart + i) : nullptr;
+        record != nullptr && !record->rtag.isEmpty() && !list->IsLocal()) {
+        DrawAlbumBadge(ACanvas, ARect, record->rtag);
     }
     if (AItem->Selected()) {
         ACanvas.setPen(QPen(Qt::red, 1));
@@ -566,8 +615,8 @@ void TViewerPage::UpdateViewerButtons() {
 
 void TViewerPage::UpdateFavName() {
     const TWP_UnitPtr record = RecordOnShow();
-    const QString name = record != nullptr && record->IsFav() ? QStringLiteral("取消收藏")
-                                                              : QStringLiteral("收藏壁纸");
+    const QString name = record != nullptr && record->IsFav() ? QCoreApplication::translate("TViewerPage", "取消收藏")
+                                                              : QCoreApplication::translate("TViewerPage", "收藏壁纸");
     DDBtn_Fav->setAccessibleName(name);
     DDBtn_Fav->setToolTip(name);
 }
@@ -614,7 +663,7 @@ void TViewerPage::DDBtn_FavClick() {
     if (record == nullptr) {
         return;
     }
-    SetWPFavourite(*record, !record->IsFav());
+    FWindow.SetFavourite(*record, !record->IsFav());
     SetButtonGraph(DDBtn_Fav, record->IsFav() ? 2 : (DDBtn_Fav->IsMouseOver() ? 1 : 0));
     UpdateFavName();
 }
@@ -666,6 +715,36 @@ void TViewerPage::DDBtn_InfoMouseEnter() {
 
 void TViewerPage::DDBtn_InfoMouseLeave() {
     SetButtonGraph(DDBtn_Info, 6);
+}
+
+void TViewerPage::ListShownAgain(bool catalogue) {
+    TWPListBoxSeam* box = catalogue ? FWindow.wpPrevLst : FWindow.wpLocalLst;
+    const TWP_List* list = ActiveList();
+    if (!IsOpen() || FRecord == nullptr || box != ActiveBox() || list == nullptr) {
+        return;
+    }
+    const int n = list->Count();
+    if (n == 0) {
+        DDBtn_ReturnClick();
+        return;
+    }
+    const QString key = WallpaperKey(*FRecord);
+    for (int i = 0; i < n; ++i) {
+        const TWP_UnitPtr record = list->Items(i);
+        if (record != nullptr && WallpaperKey(*record) == key) {
+            FGapAt = -1;
+            ViewerIndex = i;
+            ViewerPageStart = i / 10 * 10;
+            LoadThumbs(true);
+            PostToGui(this, [this] { ShowJob(); });
+            return;
+        }
+    }
+    // Gone: the page stays on the record; the strip shows the list as it is.
+    FGapAt = std::min(ViewerIndex, n);
+    ViewerIndex = std::min(ViewerIndex, n - 1);
+    ViewerPageStart = ViewerIndex / 10 * 10;
+    LoadThumbs(true);
 }
 
 bool TViewerPage::ViewerKey(int key) {

@@ -16,6 +16,13 @@
 // result never covers a newer wallpaper. While a wallpaper is on show the
 // viewer pictures of its neighbours are fetched ahead (SetPrefetch).
 //
+// The buttons act on the record on show (RecordOnShow), never on whatever
+// the list holds at ViewerIndex now: the list may reload under the page (a
+// favourite removed on "收藏"). When the active list has been shown anew, the
+// page follows the record to its new place; when the record has left the
+// list the page keeps showing it, and the next step goes on from where it
+// was; when the list is empty the page returns to the list.
+//
 // Keyboard on the page: Left / Page Up previous, Right / Page Down next,
 // Escape returns to the list, Enter sets the wallpaper.
 //
@@ -57,9 +64,6 @@ public:
     // The information pop-up: shown (with the record's links) or hidden. The
     // page has already given the info button its look; empty: nothing more.
     std::function<void(bool show, TDDUIButton& info, const TWP_UnitPtr& record)> InfoPopup;
-    // The save-failed message ("壁纸保存失败！"); the default is a plain box
-    // with an empty caption and an OK button that does not block.
-    std::function<void(const QString& text)> SaveFailed;
 
     // Opens the page at the record (of the active list box's list).
     void Open(const TWP_UnitPtr& record);
@@ -68,6 +72,9 @@ public:
     void LoadThumbs(bool RefreshList);
     void LoadThumb(int AIndex);
     void UpdateViewerButtons();
+    // What the title says of the wallpaper on show after the list and the
+    // position: its album or its tags, and its size.
+    [[nodiscard]] static QString WallpaperCaption(const TWP_Unit& record);
     void ShowInfoPopup(bool show);
     // Neighbour prefetch on (default) or off.
     void SetPrefetch(bool on) { FPrefetch = on; }
@@ -129,6 +136,9 @@ public:
     // The picture kind on show for the wallpaper on show (wfView880 once
     // the viewer picture is there), -1 when none.
     [[nodiscard]] int ShownKind() const { return FShownKind; }
+    // The wallpaper the page shows and its buttons act on; nullptr before
+    // the first.
+    [[nodiscard]] TWP_UnitPtr RecordOnShow() const { return FRecord; }
     // The `Tag` of a button's background (SetButtonBack) and picture
     // (SetButtonGraph), -1 before the first.
     [[nodiscard]] static int BackTag(const TDDUIButton* button);
@@ -153,9 +163,12 @@ private:
     };
 
     void LayOut();
+    // The strip with `count` slots (1 … kStripSlots), centred.
+    void LayOutStrip(int count);
     [[nodiscard]] TWPListBoxSeam* ActiveBox() const;
     [[nodiscard]] TWP_List* ActiveList() const;
-    [[nodiscard]] TWP_UnitPtr RecordOnShow() const;
+    // The active list's record at ViewerIndex.
+    [[nodiscard]] TWP_UnitPtr RecordAtIndex() const;
     // The wallpaper the page means now: the active list, ViewerIndex and the
     // record there.
     [[nodiscard]] TTarget CurrentTarget() const;
@@ -166,11 +179,18 @@ private:
     void SetButtonGraph(TDDUIButton* button, int k);
     void UpdateFavName();
     bool ViewerKey(int key);
+    // The active list was shown anew: follow the record on show, or stay on
+    // it while it is gone from the list, or leave an empty list.
+    void ListShownAgain(bool catalogue);
 
     TFrm_ZIR_List& FWindow;
     std::function<QString(qint32, const QString&)> FListDisplayName;
     TViewerPictures* FPictures; // child
     TTarget FShown;             // the wallpaper whose picture is on show
+    TWP_UnitPtr FRecord;        // the record on show
+    // The place the record on show had in a list that dropped it, -1 while
+    // the record is at ViewerIndex.
+    int FGapAt = -1;
     int FShownKind = -1;
     quint64 FThumbGeneration = 0;
     bool FPrefetch = true;

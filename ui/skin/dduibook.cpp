@@ -1,5 +1,7 @@
 #include "ui/skin/dduibook.h"
 
+#include <QApplication>
+
 #include <algorithm>
 
 namespace zarvelo {
@@ -26,7 +28,24 @@ void TDDuiBook::SetActivePageIndex(int index) {
     if (index < 0 || index >= PageCount() || index == FActive) {
         return;
     }
+    TDDUIPage* leaving = Pages(FActive);
     FActive = index;
+    TDDUIPage* shown = Pages(FActive);
+    shown->setVisible(true);
+    // The focus stays in the book: hiding the page that holds it would hand it
+    // to the next control of the window's chain, a caption button maybe.
+    QWidget* focus = QApplication::focusWidget();
+    if (leaving != nullptr && focus != nullptr && leaving->isAncestorOf(focus)) {
+        QWidget* next = shown;
+        for (QWidget* w = shown->nextInFocusChain(); w != shown; w = w->nextInFocusChain()) {
+            if (shown->isAncestorOf(w) && w->isVisibleTo(shown) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus) != 0) {
+                next = w;
+                break;
+            }
+        }
+        next->setFocus(Qt::OtherFocusReason);
+    }
     for (int i = 0; i < PageCount(); ++i) {
         FPages[static_cast<size_t>(i)]->setVisible(i == FActive);
     }

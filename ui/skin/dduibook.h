@@ -1,7 +1,10 @@
 #pragma once
 
 // Book of pages: pages fill the book and exactly one (the active page) is
-// shown. Book and pages draw nothing of their own.
+// shown. Book and pages draw nothing of their own. When the page that goes
+// holds the keyboard focus, the focus moves to the first control of the new
+// page that takes the Tab key (else to the page itself), never out of the
+// book.
 //
 // Thread contract: GUI thread only.
 

@@ -110,7 +110,13 @@ QSize TDDUIButton::sizeHint() const {
 
 void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const TButtonStatus status = Status();
+    // A strip without a disabled state is drawn faded when disabled, so a
+    // button that does nothing never looks as if it would.
+    if (status == bsDisable && static_cast<int>(bsDisable) >= FStateCount) {
+        painter.setOpacity(0.35);
+    }
     DrawStripState(painter, rect(), FPicture, FStateCount, StateSliceIndex(status, FStateCount),
                    FSplit);
 

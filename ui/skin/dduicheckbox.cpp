@@ -56,6 +56,7 @@ void TDDUICheckBox::Clicked() {
 
 void TDDUICheckBox::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const QSize state = StateSize(FPicture, kCheckStateCount);
     if (!isEnabled()) {
         painter.setOpacity(0.5);

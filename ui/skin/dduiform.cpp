@@ -2,6 +2,7 @@
 
 #include "ui/skin/dduibutton.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -22,8 +23,8 @@ TDDUIForm::TDDUIForm(QWidget* parent)
         setGeometry(parent->rect());
         lower();
     }
-    FClose->setToolTip(QStringLiteral("关闭"));
-    FMin->setToolTip(QStringLiteral("最小化"));
+    FClose->setToolTip(QCoreApplication::translate("TDDUIForm", "关闭"));
+    FMin->setToolTip(QCoreApplication::translate("TDDUIForm", "最小化"));
     FClose->OnClick = [this](TDDUIWidget*) { window()->close(); };
     FMin->OnClick = [this](TDDUIWidget*) { window()->showMinimized(); };
     Redraw();

@@ -41,6 +41,7 @@ QSize TDDUILabel::sizeHint() const {
 
 void TDDUILabel::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const TButtonStatus status = Status();
     const TDDUIFont& font = status == bsDisable ? Fonts().FontDisable
                             : FHoverLook        ? StateFont()

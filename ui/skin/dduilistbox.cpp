@@ -272,6 +272,11 @@ void TDDUIListBox::wheelEvent(QWheelEvent* event) {
     if (FVerScroll == bar) {
         bar->SetPosition(pos);
     }
+    // The items moved under a pointer that stayed: what it hovers now is
+    // what lies under it.
+    QMouseEvent move(QEvent::MouseMove, event->position(), event->globalPosition(), Qt::NoButton,
+                     Qt::NoButton, event->modifiers());
+    RaiseMouse(OnItemMouseMove, &move);
 }
 
 } // namespace zarvelo

@@ -78,6 +78,7 @@ void TDDUIMenuButton::Clicked() {
 
 void TDDUIMenuButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
+    const TFocusMarkScope focusMark(*this, painter);
     const TSplit split{FSplitX > 0 ? std::min(4, FSplitX) : 0, 0, FSplitX, 0};
     DrawStripState(painter, rect(), FPicture, FStateCount, StateSliceIndex(Status(), FStateCount),
                    split);

@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace zarvelo {
 
@@ -26,7 +27,7 @@ TButtonStatus TDDUIWidget::Status() const {
     if (FPressed && FMouseOver) {
         return bsDown;
     }
-    return FMouseOver || hasFocus() ? bsOver : bsNormal;
+    return FMouseOver ? bsOver : bsNormal;
 }
 
 void TDDUIWidget::SetForcedStatus(std::optional<TButtonStatus> status) {
@@ -81,6 +82,17 @@ void TDDUIWidget::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+TFocusMarkScope::~TFocusMarkScope() {
+    if (!FWidget.hasFocus() || !FWidget.DrawsFocusMark()) {
+        return;
+    }
+    FPainter.save();
+    FPainter.setPen(QPen(FWidget.palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.drawRect(FWidget.rect().adjusted(1, 1, -2, -2));
+    FPainter.restore();
 }
 
 void TDDUIWidget::focusInEvent(QFocusEvent* event) {

@@ -9,21 +9,41 @@
 // control says otherwise (TDDUIPanel reports them relative to its window).
 //
 // Controls that take the keyboard focus (buttons, check boxes, menu buttons,
-// link labels) show it with their mouse-over look and are clicked with Enter
-// or Space. Every control kind reports its role, name, state and press
-// action through Qt's accessibility interface (skinaccessible.h).
+// link labels) take it from the Tab key only, never from a mouse click; they
+// show it with a dotted focus mark around the control, which differs from
+// the mouse-over look, and are clicked with Enter or Space. Every control kind reports its role,
+// name, state and press action through Qt's accessibility interface (skinaccessible.h).
 //
 // Thread contract: GUI thread only, like every QWidget.
 
 #include "ui/skin/skinfonts.h"
 #include "ui/skin/skinpicture.h"
 
+#include <QPainter>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 namespace zarvelo {
+
+class TDDUIWidget;
+
+// Draws the kit's focus mark (a dotted frame) over what a control painted,
+// when the control has the focus; declared right after the control's
+// painter, it draws when the paint ends, whichever way it ends.
+class TFocusMarkScope {
+public:
+    TFocusMarkScope(const TDDUIWidget& widget, QPainter& painter)
+        : FWidget(widget), FPainter(painter) {}
+    ~TFocusMarkScope();
+    TFocusMarkScope(const TFocusMarkScope&) = delete;
+    TFocusMarkScope& operator=(const TFocusMarkScope&) = delete;
+
+private:
+    const TDDUIWidget& FWidget;
+    QPainter& FPainter;
+};
 
 class TDDUIWidget : public QWidget {
     Q_OBJECT
@@ -63,6 +83,9 @@ public:
     // The text the control shows (its caption), for the accessibility
     // interface; controls without text answer an empty text.
     [[nodiscard]] virtual QString ShownText() const { return {}; }
+    // Whether the control draws the focus mark of the kit when it has the
+    // focus (controls that mark focus their own way answer false).
+    [[nodiscard]] virtual bool DrawsFocusMark() const { return focusPolicy() != Qt::NoFocus; }
 
 protected:
     // Called on a left-button release over the control after a press on it.

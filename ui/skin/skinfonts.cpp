@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QToolTip>
 
 namespace zarvelo {
 
@@ -70,6 +71,19 @@ TStateFonts LinkFonts() {
     return {Make(font, QColor(0x34, 0xA3, 0xFF)), Make(font, QColor(0x17, 0x77, 0xCE)),
             Make(font, QColor(0x17, 0x77, 0xCE)), Make(font, text),
             Make(font, QColor(0x34, 0xA3, 0xFF))};
+}
+
+void ApplySkinToolTips() {
+    const TDDUIFont text = ButtonFonts().FontNormal;
+    QPalette palette = QToolTip::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::ToolTipBase, Qt::white);
+        palette.setColor(group, QPalette::ToolTipText, text.Color);
+        palette.setColor(group, QPalette::Window, Qt::white);
+        palette.setColor(group, QPalette::WindowText, text.Color);
+    }
+    QToolTip::setPalette(palette);
+    QToolTip::setFont(text.Font);
 }
 
 } // namespace zarvelo

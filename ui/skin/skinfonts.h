@@ -46,5 +46,8 @@ struct TStateFonts {
 // Link labels: "Tahoma" 12 px underlined (the skin family when Tahoma is
 // missing), #34A3FF, over and down #1777CE, disabled the window text colour.
 [[nodiscard]] TStateFonts LinkFonts();
+// Tooltips of the process in the skin's look (white, the button text colour
+// and font) instead of the platform's yellow ones.
+void ApplySkinToolTips();
 
 } // namespace zarvelo

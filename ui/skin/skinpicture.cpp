@@ -1,9 +1,12 @@
 #include "ui/skin/skinpicture.h"
 
+#include "imaging/boundedpicture.h"
 #include "platform/paths.h"
+#include "platform/uilanguage.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -60,15 +63,25 @@ quint16 GetWord(const QByteArray& bytes, int offset) {
 } // namespace
 
 QString SkinFile(const QString& name, const QString& dir) {
-    return (dir.isEmpty() ? SkinDir() : WithTrailingSlash(dir)) + name;
+    const QString folder = dir.isEmpty() ? SkinDir() : WithTrailingSlash(dir);
+    // A picture with text may have a version in the language's folder.
+    const platform::UiLanguage language = platform::CurrentUiLanguage();
+    if (language != platform::UiLanguage::Chinese && !name.isEmpty()) {
+        const QString translated =
+            folder + platform::UiLanguageName(language) + QLatin1Char('/') + name;
+        if (QFileInfo::exists(translated)) {
+            return translated;
+        }
+    }
+    return folder + name;
 }
 
 QPixmap LoadSkinPicture(const QString& name, const QString& dir) {
-    QPixmap picture;
-    if (!name.isEmpty()) {
-        picture.load(SkinFile(name, dir));
+    if (name.isEmpty()) {
+        return {};
     }
-    return picture;
+    // Server skin files come from outside: their size is bounded.
+    return QPixmap::fromImage(ReadBoundedPicture(SkinFile(name, dir), kWholePictureBound));
 }
 
 std::vector<QPixmap> SliceStrip(const QPixmap& strip, int count) {

@@ -46,9 +46,12 @@ struct TSlicePart {
     QRect Target;
 };
 
-// Full path of a skin file: `dir` + name, SkinDir() when dir is empty.
+// Full path of a skin file: `dir` + name, SkinDir() when dir is empty; in a
+// language other than the texts as written, the language's sub-folder
+// ("en/" + name) when it holds the file.
 [[nodiscard]] QString SkinFile(const QString& name, const QString& dir = QString());
-// The picture of a skin file; a null pixmap when the file is missing or bad.
+// The picture of a skin file; a null pixmap when the file is missing or bad,
+// or declares a picture over kWholePictureBound (imaging/boundedpicture.h).
 [[nodiscard]] QPixmap LoadSkinPicture(const QString& name, const QString& dir = QString());
 
 // Cuts a horizontal strip into `count` slices of equal width (width / count,

@@ -61,6 +61,7 @@ TFrm_ZIR_WB_OEM::TFrm_ZIR_WB_OEM(QWidget* owner)
     WB_Main->SetUseCustomCtxMenu(true);
 
     TWebPageEx* page = WB_Main->PageEx();
+    page->AllowLocalFile(AppDir() + kErrorPage);
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
             info.errorCode() != kAbortedCode) {
@@ -110,6 +111,7 @@ void TFrm_ZIR_WB_OEM::FormShow() {
             QStringLiteral("partner page refused (not an http or https address): %1").arg(Url));
         return;
     }
+    FLoaded = address;
     WB_Main->setUrl(address);
 }
 
@@ -124,7 +126,10 @@ bool TFrm_ZIR_WB_OEM::SameSite(const QUrl& url) const {
 void TFrm_ZIR_WB_OEM::WB_MainNavigateError(const QUrl& failed) {
     const QString failedText = failed.toString();
     const QString errorPage = AppDir() + kErrorPage;
-    if (failed != QUrl(Url) || failedText.contains(kErrorPage) || !QFileInfo(errorPage).isFile()) {
+    // The failed load is the partner page itself: Url as it was sent, with
+    // its stamp when Url had no query of its own.
+    const bool partnerPage = failed == QUrl(Url) || failed == FLoaded;
+    if (!partnerPage || failedText.contains(kErrorPage) || !QFileInfo(errorPage).isFile()) {
         return;
     }
     platform::DebugLog(QStringLiteral("partner page failed to load: %1").arg(failedText));

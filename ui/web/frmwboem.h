@@ -7,10 +7,12 @@
 // Each showing sends the browser to "about:blank" and then to Url with the
 // time stamp (PartnerAddress); a Url that is not an http or https address
 // (it comes from the server) is refused and logged, and the page stays blank. When the load of
-// exactly Url fails and the program folder has "external/LinkError.html", that local page is shown
-// with the failed address as its Url parameter. Links in the page to other sites (another scheme,
-// host or port than Url), and pages that would open a new window, go to the user's browser
-// (platform::OpenWebAddress) instead.
+// the partner page fails (Url as sent, with its stamp or without) and the program folder has
+// "external/LinkError.html", that local page is shown with Url as its Url parameter. Links in the
+// page to other sites (another scheme, host or port than Url), and pages that would open a new
+// window, go to the user's browser (platform::OpenWebAddress, http and https only) instead. The
+// page goes nowhere but to http and https addresses, in any frame (platform::TWebPage), and
+// never hands an address of another scheme to a program of the desktop.
 //
 // The web engine starts when the window is created: create it when the
 // partner tab is first chosen.
@@ -69,6 +71,8 @@ private:
     void FormShow();
     void WB_MainNavigateError(const QUrl& failed);
     [[nodiscard]] bool SameSite(const QUrl& url) const;
+
+    QUrl FLoaded; // the address of the last showing (Url with its stamp)
 };
 
 } // namespace zarvelo

@@ -66,13 +66,10 @@ QString ChannelSource() {
 
 } // namespace
 
-TWebPageEx::TWebPageEx(QObject* parent) : QWebEnginePage(parent) {}
+TWebPageEx::TWebPageEx(QObject* parent) : platform::TWebPage(parent) {}
 
-bool TWebPageEx::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (OnNavigation && !OnNavigation(url, type, isMainFrame)) {
-        return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+bool TWebPageEx::AcceptWebNavigation(const QUrl& url, NavigationType type, bool isMainFrame) {
+    return !OnNavigation || OnNavigation(url, type, isMainFrame);
 }
 
 QWebEnginePage* TWebPageEx::createWindow(WebWindowType /*type*/) {
@@ -82,6 +79,7 @@ QWebEnginePage* TWebPageEx::createWindow(WebWindowType /*type*/) {
     // The new window's first navigation tells where it wanted to go; the
     // stand-in page hands that on and goes away without loading anything.
     auto* catcher = new TWebPageEx(this);
+    connect(catcher, &TWebPage::navigationRefused, catcher, &QObject::deleteLater);
     catcher->OnNavigation = [this, catcher](const QUrl& url, NavigationType, bool) {
         if (OnNewWindow) {
             OnNewWindow(url);

@@ -24,6 +24,8 @@
 //
 // Thread contract: GUI thread only.
 
+#include "platform/webengine.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWebEnginePage>
@@ -34,9 +36,11 @@ class QWebChannel;
 
 namespace zarvelo {
 
-// The page of TWebBrowserEx: logs script errors, and lets its owner decide on
-// navigations and new windows.
-class TWebPageEx : public QWebEnginePage {
+// The page of TWebBrowserEx and of the hidden pages: the program's web page
+// (platform/webengine.h: only http and https in every frame, no hand-over of
+// other schemes), which logs script errors and lets its owner decide on the
+// navigations left and on new windows.
+class TWebPageEx : public platform::TWebPage {
     Q_OBJECT
 public:
     // Answers whether a navigation may go on inside the page.
@@ -51,7 +55,7 @@ public:
     std::function<void(const QUrl& url)> OnNewWindow;
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    bool AcceptWebNavigation(const QUrl& url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage* createWindow(WebWindowType type) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString& sourceID) override;

@@ -1,0 +1,98 @@
+#include "imaging/boundedpicture.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace zarvelo {
+
+namespace {
+
+void SetWhy(QString* why, const QString& text) {
+    if (why != nullptr) {
+        *why = text;
+    }
+}
+
+QString SizeText(QSize size) {
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+// The decoder's memory limit for the bound, in MiB: eight bytes a pixel
+// covers the widest format a decoder makes (16 bits a channel).
+int AllocationLimitMiB(TPictureBound bound) {
+    constexpr qint64 kMiB = 1024 * 1024;
+    return int(std::clamp<qint64>((bound.maxPixels * 8 + kMiB - 1) / kMiB, 1, 1 << 20));
+}
+
+} // namespace
+
+TPictureBound BoundForBox(QSize box) {
+    if (box.isEmpty()) {
+        return kWholePictureBound;
+    }
+    const qint64 width =
+        std::min<qint64>(qint64(box.width()) * kBoxOversize, kWholePictureBound.maxSide);
+    const qint64 height =
+        std::min<qint64>(qint64(box.height()) * kBoxOversize, kWholePictureBound.maxSide);
+    return {int(std::max(width, height)), std::min(width * height, kWholePictureBound.maxPixels)};
+}
+
+bool WithinBound(QSize declared, TPictureBound bound) {
+    return !declared.isEmpty() && declared.width() <= bound.maxSide &&
+           declared.height() <= bound.maxSide &&
+           qint64(declared.width()) * declared.height() <= bound.maxPixels;
+}
+
+bool PrepareBoundedRead(QImageReader& reader, TPictureBound bound, QString* why) {
+    reader.setAllocationLimit(AllocationLimitMiB(bound));
+    const QSize declared = reader.size();
+    if (declared.isValid() && !WithinBound(declared, bound)) {
+        SetWhy(why, QStringLiteral("picture of %1 over the bound of %2 pixels a side, %3 pixels")
+                        .arg(SizeText(declared))
+                        .arg(bound.maxSide)
+                        .arg(bound.maxPixels));
+        return false;
+    }
+    return true;
+}
+
+QImage ReadBoundedPicture(QIODevice* device, TPictureBound bound, QSize box, QString* why) {
+    QImageReader reader(device);
+    if (!PrepareBoundedRead(reader, bound, why)) {
+        return {};
+    }
+    const QSize declared = reader.size();
+    if (!box.isEmpty() && declared.isValid() &&
+        (declared.width() > box.width() || declared.height() > box.height())) {
+        reader.setScaledSize(declared.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        SetWhy(why, QStringLiteral("cannot read the picture: ") + reader.errorString());
+        return {};
+    }
+    if (!declared.isValid()) {
+        // Told only by decoding: the allocation limit held it near the bound.
+        if (!WithinBound(image.size(), bound)) {
+            SetWhy(why, QStringLiteral("picture of %1 over the bound").arg(SizeText(image.size())));
+            return {};
+        }
+        if (!box.isEmpty() && (image.width() > box.width() || image.height() > box.height())) {
+            image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+    }
+    return image;
+}
+
+QImage ReadBoundedPicture(const QString& file, TPictureBound bound, QSize box, QString* why) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        SetWhy(why, QStringLiteral("cannot open \"%1\": %2").arg(file, in.errorString()));
+        return {};
+    }
+    return ReadBoundedPicture(&in, bound, box, why);
+}
+
+} // namespace zarvelo
