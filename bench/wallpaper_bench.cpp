@@ -3,7 +3,9 @@
 //   set-wallpaper of a 1920×1080 JPEG (catalogue record) and of a 1920×1080
 //   PNG (original upload, converted to BMP) against the bare download of the
 //   same file; the PNG conversion against a bare PNG decode; LoadPicFit of a
-//   1920×1080 JPEG into 880×510 against a bare decode of the same file.
+//   1920×1080 JPEG into 880×510 against a bare decode of the same file; a
+//   picture file shown on one screen and on two (1920×1080 and 1280×1024),
+//   each screen its own copy or one spanned picture.
 // The desktop is a stand-in held in memory, so the figures measure this
 // program's own work, not the desktop's.
 //
@@ -21,6 +23,7 @@
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/fitbitmap.h"
 #include "wallpaper/screen.h"
+#include "wallpaper/screenlayout.h"
 #include "wallpaper/wallpaperevents.h"
 
 #include <QDir>
@@ -42,7 +45,9 @@ namespace {
 class MemoryDesktop final : public platform::DesktopBackground {
 public:
     QString shown;
+    platform::MonitorLayout layout = platform::MonitorLayout::OnePicture;
     [[nodiscard]] QString Name() const override { return QStringLiteral("memory"); }
+    [[nodiscard]] platform::MonitorLayout Layout() const override { return layout; }
     [[nodiscard]] bool SetPicture(const QString& path) override {
         shown = path;
         return true;
@@ -231,6 +236,31 @@ void BM_LoadPicFit880(benchmark::State& state) {
     }
 }
 
+// Arg: the number of screens.
+void BM_SetFileOnScreens(benchmark::State& state, platform::MonitorLayout layout) {
+    fx->desktop->layout = layout;
+    std::vector<ScreenArea> screens{{QStringLiteral("A"), QRect(0, 0, 1920, 1080)}};
+    if (state.range(0) > 1) {
+        screens.push_back({QStringLiteral("B"), QRect(1920, 0, 1280, 1024)});
+    }
+    for (auto _ : state) {
+        if (!SetDesktopWallpaperOnScreens(fx->jpegFile, screens)) {
+            state.SkipWithError("not applied");
+            break;
+        }
+    }
+    fx->desktop->layout = platform::MonitorLayout::OnePicture;
+}
+
+BENCHMARK_CAPTURE(BM_SetFileOnScreens, per_monitor, platform::MonitorLayout::PerMonitor)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_SetFileOnScreens, spanned, platform::MonitorLayout::Spanned)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BareDownloadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperJpegCached)->Unit(benchmark::kMillisecond)->UseRealTime();

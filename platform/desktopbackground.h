@@ -12,8 +12,24 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace zarvelo::platform {
+
+// One monitor's own picture: the monitor's connector name as the desktop and
+// the window system call it ("HDMI-1", "eDP-1") and the picture file made at
+// that monitor's size.
+struct MonitorPicture {
+    QString monitor;
+    QString path;
+};
+
+// How a desktop shows pictures on several monitors.
+enum class MonitorLayout {
+    OnePicture, // one picture stretched on every monitor
+    PerMonitor, // each monitor its own picture (SetMonitorPictures)
+    Spanned,    // one picture spanning all monitors (SetSpannedPicture)
+};
 
 class DesktopBackground {
 public:
@@ -29,6 +45,17 @@ public:
     // The local path of the picture the desktop shows; empty when the desktop
     // shows none or cannot tell.
     [[nodiscard]] virtual QString CurrentPicture() = 0;
+
+    // What the desktop can show on several monitors.
+    [[nodiscard]] virtual MonitorLayout Layout() const { return MonitorLayout::OnePicture; }
+    // PerMonitor desktops: shows each monitor its picture; a monitor of the
+    // desktop that pictures does not name gets the first picture. Reads each
+    // monitor back: true only when every one names its picture.
+    [[nodiscard]] virtual bool SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+        return !pictures.empty() && SetPicture(pictures.front().path);
+    }
+    // Spanned desktops: shows path as one picture over all monitors.
+    [[nodiscard]] virtual bool SetSpannedPicture(const QString& path) { return SetPicture(path); }
 };
 
 enum class DesktopKind {

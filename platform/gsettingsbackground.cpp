@@ -9,6 +9,7 @@ namespace zarvelo::platform {
 
 namespace {
 const QString kStretched = QStringLiteral("stretched");
+const QString kSpanned = QStringLiteral("spanned");
 } // namespace
 
 QString GSettingsBackground::ValueFor(const QString& path) const {
@@ -30,8 +31,16 @@ bool GSettingsBackground::SetAndCheck(const QString& key, const QString& value) 
 }
 
 bool GSettingsBackground::SetPicture(const QString& path) {
+    return SetWithOptions(path, kStretched);
+}
+
+bool GSettingsBackground::SetSpannedPicture(const QString& path) {
+    return SetWithOptions(path, kSpanned);
+}
+
+bool GSettingsBackground::SetWithOptions(const QString& path, const QString& options) {
     const QString value = ValueFor(path);
-    bool took = SetAndCheck(keys_.optionsKey, kStretched) && SetAndCheck(keys_.pictureKey, value);
+    bool took = SetAndCheck(keys_.optionsKey, options) && SetAndCheck(keys_.pictureKey, value);
     if (took && !keys_.darkKey.isEmpty() && GSettingsHasKey(keys_.schema, keys_.darkKey)) {
         took = SetAndCheck(keys_.darkKey, value);
     }

@@ -27,8 +27,12 @@ public:
     // picture; true when all read back as written.
     [[nodiscard]] bool SetPicture(const QString& path) override;
     [[nodiscard]] QString CurrentPicture() override;
+    [[nodiscard]] MonitorLayout Layout() const override { return MonitorLayout::Spanned; }
+    // As SetPicture with the style 'spanned'.
+    [[nodiscard]] bool SetSpannedPicture(const QString& path) override;
 
 private:
+    [[nodiscard]] bool SetWithOptions(const QString& path, const QString& options);
     [[nodiscard]] QString ValueFor(const QString& path) const;
     [[nodiscard]] bool SetAndCheck(const QString& key, const QString& value);
 

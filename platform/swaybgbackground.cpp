@@ -4,6 +4,7 @@
 #include "platform/debuglog.h"
 #include "platform/paths.h"
 #include "platform/runtimedir.h"
+#include "platform/screencopyname.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -102,16 +103,33 @@ QString SwaybgBackground::RecordFile() const {
     return dir.isEmpty() ? QString() : dir + QStringLiteral("background-client");
 }
 
-std::optional<QStringList> SwaybgBackground::ClientCommand(const QString& path) {
+std::optional<QStringList>
+SwaybgBackground::ClientCommand(const std::vector<MonitorPicture>& pictures) {
+    if (pictures.empty()) {
+        return std::nullopt;
+    }
     if (HaveCommand(kSwaybg)) {
-        return QStringList{
-            kSwaybg, QStringLiteral("-o"), QStringLiteral("*"),      QStringLiteral("-i"),
-            path,    QStringLiteral("-m"), QStringLiteral("stretch")};
+        QStringList command{kSwaybg};
+        const auto add = [&command](const QString& output, const QString& path) {
+            command << QStringLiteral("-o") << output << QStringLiteral("-i") << path
+                    << QStringLiteral("-m") << QStringLiteral("stretch");
+        };
+        add(QStringLiteral("*"), pictures.front().path);
+        for (const MonitorPicture& picture : pictures) {
+            if (!picture.monitor.isEmpty()) {
+                add(picture.monitor, picture.path);
+            }
+        }
+        return command;
     }
     if (HaveCommand(kWbg)) {
-        return QStringList{kWbg, path};
+        return QStringList{kWbg, pictures.front().path};
     }
     return std::nullopt;
+}
+
+MonitorLayout SwaybgBackground::Layout() const {
+    return HaveCommand(kSwaybg) ? MonitorLayout::PerMonitor : MonitorLayout::OnePicture;
 }
 
 std::optional<SwaybgBackground::Client> SwaybgBackground::RecordedClient() const {
@@ -134,11 +152,26 @@ std::optional<SwaybgBackground::Client> SwaybgBackground::RecordedClient() const
 }
 
 bool SwaybgBackground::SetPicture(const QString& path) {
+    return SetMonitorPictures({MonitorPicture{QString(), path}});
+}
+
+bool SwaybgBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+    if (pictures.empty()) {
+        return false;
+    }
+    const QString path = pictures.front().path;
     if (!IsDesktopCopyName(path)) {
         DebugLog(QStringLiteral("background client: %1 is not the desktop copy").arg(path));
         return false;
     }
-    const auto command = ClientCommand(path);
+    for (const MonitorPicture& picture : pictures) {
+        if (picture.path != path && !IsScreenCopyName(picture.path)) {
+            DebugLog(
+                QStringLiteral("background client: %1 is not a screen's copy").arg(picture.path));
+            return false;
+        }
+    }
+    const auto command = ClientCommand(pictures);
     if (!command) {
         DebugLog(QStringLiteral("background client: neither swaybg nor wbg is installed"));
         return false;

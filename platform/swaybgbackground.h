@@ -18,6 +18,11 @@
 // record naming any other process is never touched. Only the desktop copy is
 // shown: SetPicture refuses any other path.
 //
+// With swaybg, each output may have its own picture (SetMonitorPictures):
+// "-o * -i <first> -m stretch" followed by "-o <output> -i <its copy> -m
+// stretch" for each named output; those copies must be the screens' own
+// copies (IsScreenCopyName). The record names the first picture.
+//
 // A client that cannot reach the compositor ends at once: SetPicture waits
 // briefly (up to settleMs) and answers false when the new client has ended,
 // leaving the previous one in place. CurrentPicture answers the recorded
@@ -37,6 +42,9 @@ public:
     [[nodiscard]] QString Name() const override { return QStringLiteral("swaybg"); }
     [[nodiscard]] bool SetPicture(const QString& path) override;
     [[nodiscard]] QString CurrentPicture() override;
+    // PerMonitor with swaybg; wbg shows one picture.
+    [[nodiscard]] MonitorLayout Layout() const override;
+    [[nodiscard]] bool SetMonitorPictures(const std::vector<MonitorPicture>& pictures) override;
 
     // The client that the record names, when it still runs as recorded.
     struct Client {
@@ -47,9 +55,11 @@ public:
     };
     [[nodiscard]] std::optional<Client> RecordedClient() const;
 
-    // The program and its arguments for path: swaybg when it is on PATH, else
-    // wbg; nullopt when neither is.
-    [[nodiscard]] static std::optional<QStringList> ClientCommand(const QString& path);
+    // The program and its arguments for the pictures (the first on every
+    // output, each named output its own): swaybg when it is on PATH, else wbg
+    // with the first picture; nullopt when neither is.
+    [[nodiscard]] static std::optional<QStringList>
+    ClientCommand(const std::vector<MonitorPicture>& pictures);
 
 private:
     [[nodiscard]] QString RecordFile() const;

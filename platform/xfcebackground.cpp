@@ -42,30 +42,51 @@ QStringList XfceBackground::PictureProperties() const {
     return found;
 }
 
+bool XfceBackground::SetBackdrop(const QString& property, const QString& path) {
+    const QString style = property.section(QLatin1Char('/'), 0, -2) + "/image-style";
+    const bool set =
+        RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), style,
+                            QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
+                            QStringLiteral("-s"), QStringLiteral("3")})
+            .ok() &&
+        RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), property,
+                            QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("string"),
+                            QStringLiteral("-s"), path})
+            .ok();
+    if (!set || ReadProperty(property) != path) {
+        DebugLog(QStringLiteral("XFCE: backdrop %1 did not take %2").arg(property, path));
+        return false;
+    }
+    return true;
+}
+
 bool XfceBackground::SetPicture(const QString& path) {
+    return SetMonitorPictures({MonitorPicture{QString(), path}});
+}
+
+bool XfceBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+    if (pictures.empty()) {
+        return false;
+    }
     const QStringList properties = PictureProperties();
     if (properties.isEmpty()) {
         DebugLog(QStringLiteral("XFCE: no backdrop property in xfconf channel %1; "
                                 "the desktop cannot show %2")
-                     .arg(kChannel, path));
+                     .arg(kChannel, pictures.front().path));
         return false;
     }
     bool took = true;
     for (const QString& property : properties) {
-        const QString style = property.section(QLatin1Char('/'), 0, -2) + "/image-style";
-        const bool set =
-            RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), style,
-                                QStringLiteral("-n"), QStringLiteral("-t"), QStringLiteral("int"),
-                                QStringLiteral("-s"), QStringLiteral("3")})
-                .ok() &&
-            RunCommand(kQuery, {QStringLiteral("-c"), kChannel, QStringLiteral("-p"), property,
-                                QStringLiteral("-n"), QStringLiteral("-t"),
-                                QStringLiteral("string"), QStringLiteral("-s"), path})
-                .ok();
-        if (!set || ReadProperty(property) != path) {
-            DebugLog(QStringLiteral("XFCE: backdrop %1 did not take %2").arg(property, path));
-            took = false;
+        // /backdrop/screen0/monitorHDMI-1/workspace0/last-image
+        const QString monitor = property.section(QLatin1Char('/'), 3, 3);
+        QString path = pictures.front().path;
+        for (const MonitorPicture& picture : pictures) {
+            if (!picture.monitor.isEmpty() &&
+                monitor == QStringLiteral("monitor") + picture.monitor) {
+                path = picture.path;
+            }
         }
+        took = SetBackdrop(property, path) && took;
     }
     return took;
 }

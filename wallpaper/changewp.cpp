@@ -8,6 +8,7 @@
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/guithread.h"
 #include "wallpaper/screen.h"
+#include "wallpaper/screenlayout.h"
 #include "wallpaper/wallpaperevents.h"
 #include "wallpaper/wpfile.h"
 
@@ -30,9 +31,17 @@ bool AlreadyShown(const QString& key) {
     return IsOwnWallpaperShown() && ReadIniValue(ConfigFile(), kMain, kCurWP, "") == key;
 }
 
+// True when the screens take more than the one desktop copy: each screen's
+// copy (or the spanned picture) is then made while the desktop lock is held.
+bool ApplyPerScreen(const std::vector<ScreenArea>& screens) {
+    return screens.size() > 1 &&
+           DesktopBackgroundService().Layout() != platform::MonitorLayout::OnePicture;
+}
+
 // The worker of one call. Asking and telling the desktop runs here; the GUI
-// thread only records the result (CurWP) and announces it.
-void ChangeOnWorker(const TWP_UnitPtr& record) {
+// thread only records the result (CurWP) and announces it. screens were read
+// on the GUI thread when the call was made.
+void ChangeOnWorker(const TWP_UnitPtr& record, const std::vector<ScreenArea>& screens) {
     const QString key = WallpaperKey(*record);
     QString dlFile;
     if (!GetWPFile(*record, dlFile, wfWallpaper)) {
@@ -52,8 +61,10 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
             return;
         }
     }
+    const bool perScreen = ApplyPerScreen(screens);
     // Decoding and converting run in parallel on the workers.
-    const auto prepared = PrepareWallpaperCopy(dlFile);
+    const auto prepared =
+        perScreen ? std::optional<PreparedWallpaper>() : PrepareWallpaperCopy(dlFile);
     // The check, the apply and the record of it are one step: a call for the
     // same record that ran meanwhile has made the desktop show it.
     const auto desktop = LockDesktop();
@@ -64,7 +75,8 @@ void ChangeOnWorker(const TWP_UnitPtr& record) {
         finishShown();
         return;
     }
-    const bool took = prepared && ApplyWallpaperCopy(*prepared);
+    const bool took = perScreen ? SetDesktopWallpaperOnScreens(dlFile, screens)
+                                : prepared && ApplyWallpaperCopy(*prepared);
     platform::RunOnGuiThread([&] {
         if (took) {
             if (!WriteIniValue(ConfigFile(), kMain, kCurWP, key)) {
@@ -84,15 +96,18 @@ void ChangeWPCur(const TWP_UnitPtr& record) {
     }
     (void)WallpaperEvents::instance(); // created on the GUI thread
     WatchPrimaryScreen();              // the worker reads the screen's size
-    WallpaperWorkers().start([record] { ChangeOnWorker(record); });
+    WallpaperWorkers().start(
+        [record, screens = ReadScreenAreas()] { ChangeOnWorker(record, screens); });
 }
 
 void SetPictureFileAsWallpaper(const QString& file) {
     (void)WallpaperEvents::instance();
-    WallpaperWorkers().start([file] {
-        const auto prepared = PrepareWallpaperCopy(file);
+    WallpaperWorkers().start([file, screens = ReadScreenAreas()] {
         bool took = false;
-        if (prepared) {
+        if (ApplyPerScreen(screens)) {
+            const auto desktop = LockDesktop();
+            took = SetDesktopWallpaperOnScreens(file, screens);
+        } else if (const auto prepared = PrepareWallpaperCopy(file)) {
             const auto desktop = LockDesktop();
             took = ApplyWallpaperCopy(*prepared);
         }

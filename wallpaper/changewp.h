@@ -15,7 +15,12 @@
 // set twice at once is applied and announced once. The end of each call is
 // signalled by WallpaperEvents::changeFinished.
 //
-// Thread contract: ChangeWPCur is called on the GUI thread.
+// With several screens, the screens are read on the GUI thread when the call
+// is made and the worker applies the picture on each of them
+// (SetDesktopWallpaperOnScreens).
+//
+// Thread contract: ChangeWPCur and SetPictureFileAsWallpaper are called on
+// the GUI thread.
 
 #include "catalogue/wpunit.h"
 

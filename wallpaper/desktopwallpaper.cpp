@@ -5,6 +5,8 @@
 #include "platform/cachefolders.h"
 #include "platform/debuglog.h"
 #include "platform/paths.h"
+#include "platform/screencopyname.h"
+#include "wallpaper/screenlayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <QTemporaryFile>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 
 namespace zarvelo {
@@ -118,11 +121,52 @@ std::optional<PreparedWallpaper> PrepareWallpaperCopy(const QString& source) {
     return prepared;
 }
 
-bool ApplyWallpaperCopy(const PreparedWallpaper& prepared) {
+namespace {
+// The name of screen index's own copy (index ≥ 1; the first screen takes the
+// desktop copy's name): alternates like the desktop copy so that the desktop
+// sees a new path at every apply.
+QString ScreenCopyName(int index) {
+    const QString base = PicCacheDir() + QStringLiteral("wallpaper-m%1").arg(index);
+    const QString ext = QStringLiteral(".bmp");
+    return QFileInfo::exists(base + ext) ? base + QStringLiteral("-1") + ext : base + ext;
+}
+
+// Writes image as a staged BMP copy.
+std::optional<PreparedWallpaper> StageImage(const QImage& image) {
+    QDir().mkpath(PicCacheDir());
+    QTemporaryFile staged(PicCacheDir() + QStringLiteral(".wallpaper-XXXXXX.bmp"));
+    staged.setAutoRemove(false);
+    if (image.isNull() || !staged.open()) {
+        return std::nullopt;
+    }
+    if (!WriteBmp32(image, staged) || !staged.flush()) {
+        platform::DebugLog(QStringLiteral("wallpaper: writing %1 failed").arg(staged.fileName()));
+        staged.close();
+        QFile::remove(staged.fileName());
+        return std::nullopt;
+    }
+    staged.close();
+    return PreparedWallpaper{staged.fileName(), QStringLiteral(".bmp")};
+}
+
+// Renames the staged copy into place and lets tell show it (with the copies
+// of the other screens, already in place); records it when the desktop took
+// it. The extra copies are removed again when the desktop did not take them;
+// when it did, every other screen copy goes (those of the apply before, and
+// of screens since removed).
+bool ApplyPrepared(const PreparedWallpaper& prepared,
+                   const std::function<bool(platform::DesktopBackground&, const QString&)>& tell,
+                   const QStringList& extras = {}) {
     const BusyGuard guard;
+    const auto removeAll = [](const QStringList& files) {
+        for (const QString& file : files) {
+            QFile::remove(file);
+        }
+    };
     if (!guard.owned()) {
         platform::DebugLog(QStringLiteral("wallpaper: an apply is running; dropped"));
         QFile::remove(prepared.staged);
+        removeAll(extras);
         return false;
     }
     platform::DesktopBackground& desktop = DesktopBackgroundService();
@@ -132,19 +176,92 @@ bool ApplyWallpaperCopy(const PreparedWallpaper& prepared) {
     if (!QFile::rename(prepared.staged, target)) {
         platform::DebugLog(QStringLiteral("wallpaper: cannot write %1").arg(target));
         QFile::remove(prepared.staged);
+        removeAll(extras);
         return false;
     }
-    if (!desktop.SetPicture(target)) {
+    if (!tell(desktop, target)) {
         platform::DebugLog(QStringLiteral("wallpaper: the desktop (%1) does not show %2")
                                .arg(desktop.Name(), target));
         QFile::remove(target);
+        removeAll(extras);
         return false;
     }
     SetWallpaperFile(target);
     if (previous != target) {
         QFile::remove(previous);
     }
+    const QDir cache(PicCacheDir());
+    for (const QString& name : cache.entryList({QStringLiteral("wallpaper-m*")}, QDir::Files)) {
+        const QString file = cache.filePath(name);
+        if (IsScreenCopyName(file) && !extras.contains(file)) {
+            QFile::remove(file);
+        }
+    }
     return true;
+}
+} // namespace
+
+bool ApplyWallpaperCopy(const PreparedWallpaper& prepared) {
+    return ApplyPrepared(prepared, [](platform::DesktopBackground& desktop, const QString& path) {
+        return desktop.SetPicture(path);
+    });
+}
+
+bool SetDesktopWallpaperOnScreens(const QString& file, const std::vector<ScreenArea>& screens) {
+    const platform::MonitorLayout layout = DesktopBackgroundService().Layout();
+    if (screens.size() < 2 || layout == platform::MonitorLayout::OnePicture) {
+        return SetDesktopWallpaper(file);
+    }
+    if (busy.load()) {
+        platform::DebugLog(QStringLiteral("wallpaper: an apply is running; dropped"));
+        return false;
+    }
+    QImageReader reader(file);
+    reader.setAutoTransform(false);
+    const QImage source = reader.read();
+    if (source.isNull()) {
+        platform::DebugLog(
+            QStringLiteral("wallpaper: cannot read %1: %2").arg(file, reader.errorString()));
+        return false;
+    }
+    if (layout == platform::MonitorLayout::Spanned) {
+        const auto prepared = StageImage(ComposeSpanned(source, screens));
+        return prepared && ApplyPrepared(*prepared, [](platform::DesktopBackground& desktop,
+                                                       const QString& path) {
+                   return desktop.SetSpannedPicture(path);
+               });
+    }
+    // Each screen its own copy at its size; the first screen's is the desktop
+    // copy that WallpaperFile names.
+    const auto first = StageImage(PictureForScreen(source, screens.front().pixels.size()));
+    if (!first) {
+        return false;
+    }
+    std::vector<platform::MonitorPicture> pictures{{screens.front().name, QString()}};
+    QStringList extras;
+    for (size_t i = 1; i < screens.size(); ++i) {
+        const QString target = ScreenCopyName(static_cast<int>(i));
+        const auto copy = StageImage(PictureForScreen(source, screens[i].pixels.size()));
+        if (!copy || !QFile::rename(copy->staged, target)) {
+            if (copy) {
+                QFile::remove(copy->staged);
+            }
+            QFile::remove(first->staged);
+            for (const QString& extra : extras) {
+                QFile::remove(extra);
+            }
+            return false;
+        }
+        extras << target;
+        pictures.push_back({screens[i].name, target});
+    }
+    return ApplyPrepared(
+        *first,
+        [&pictures](platform::DesktopBackground& desktop, const QString& path) {
+            pictures.front().path = path;
+            return desktop.SetMonitorPictures(pictures);
+        },
+        extras);
 }
 
 bool SetDesktopWallpaper(const QString& file) {
@@ -167,6 +284,11 @@ bool IsOwnWallpaperShown() {
     }
     if (shown == WallpaperFile()) {
         return true;
+    }
+    if (IsScreenCopyName(shown) && QFileInfo(shown).isFile()) {
+        // The desktop names another screen's copy first; the first screen's
+        // copy is the one recorded.
+        return QFileInfo(WallpaperFile()).isFile();
     }
     if (!IsDesktopCopyName(shown) || !QFileInfo(shown).isFile()) {
         return false;

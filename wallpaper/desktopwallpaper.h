@@ -27,12 +27,14 @@
 
 #include "platform/desktopbackground.h"
 #include "platform/paths.h" // IsDesktopCopyName: the names of the copy
+#include "wallpaper/screenlayout.h"
 
 #include <QString>
 
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace zarvelo {
 
@@ -61,6 +63,13 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 [[nodiscard]] bool ApplyWallpaperCopy(const PreparedWallpaper& prepared);
 // PrepareWallpaperCopy + ApplyWallpaperCopy.
 [[nodiscard]] bool SetDesktopWallpaper(const QString& file);
+// Shows file on the screens (the primary one first, as ReadScreenAreas gives
+// them) as the desktop can: each screen its own copy stretched to its size
+// (named "wallpaper-m<N>" for screen N ≥ 1), or one picture spanning them all
+// with file stretched onto each screen's place. With one screen, or a desktop
+// that shows one picture everywhere, the same as SetDesktopWallpaper.
+[[nodiscard]] bool SetDesktopWallpaperOnScreens(const QString& file,
+                                                const std::vector<ScreenArea>& screens);
 
 // The picture the desktop shows (empty when it cannot tell).
 [[nodiscard]] QString GetDesktopWallpaper();

@@ -1,7 +1,6 @@
 #include "wallpaper/screen.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScreen>
 #include <QThread>
 
@@ -31,40 +30,55 @@ bool OnGuiThread() {
     return app != nullptr && QThread::currentThread() == app->thread();
 }
 
-// Reads the primary screen; GUI thread only.
-QSize ReadPrimaryScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen != nullptr ? screen->size() * screen->devicePixelRatio() : QSize();
+QSize PhysicalSize(const QScreen& screen) {
+    return screen.size() * screen.devicePixelRatio();
+}
+
+// Reads the screen the wallpaper size is chosen for: the one with the most
+// physical pixels (the primary one on a tie), so that one download covers
+// every screen. GUI thread only.
+QSize ReadScreens() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    QSize size = primary != nullptr ? PhysicalSize(*primary) : QSize();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QSize other = PhysicalSize(*screen);
+        if (static_cast<qint64>(other.width()) * other.height() >
+            static_cast<qint64>(size.width()) * size.height()) {
+            size = other;
+        }
+    }
     lastSize.store(Pack(size));
     return size;
 }
 
-// Follows one screen at a time: the primary one. Lives on the GUI thread,
-// owned by the application object.
+// Follows every screen: added, removed, a new primary one, a screen's
+// geometry or pixel density. Lives on the GUI thread, owned by the
+// application object.
 class ScreenWatcher : public QObject {
 public:
     explicit ScreenWatcher(QGuiApplication* app) : QObject(app) {
-        connect(app, &QGuiApplication::primaryScreenChanged, this, &ScreenWatcher::Follow);
-        Follow(QGuiApplication::primaryScreen());
+        connect(app, &QGuiApplication::primaryScreenChanged, this, &ReadScreens);
+        connect(app, &QGuiApplication::screenAdded, this, &ScreenWatcher::Follow);
+        connect(app, &QGuiApplication::screenRemoved, this, [](QScreen*) {
+            // Read after the screen left the list.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [] { ReadScreens(); }, Qt::QueuedConnection);
+        });
+        for (QScreen* screen : QGuiApplication::screens()) {
+            Follow(screen);
+        }
+        ReadScreens();
     }
 
 private:
     void Follow(QScreen* screen) {
-        if (followed_) {
-            disconnect(followed_, nullptr, this, nullptr);
-        }
-        followed_ = screen;
-        if (screen != nullptr) {
-            // A new pixel ratio comes with a new logical geometry or dots per
-            // inch; Qt has no signal of its own for it.
-            connect(screen, &QScreen::geometryChanged, this, &ReadPrimaryScreen);
-            connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ReadPrimaryScreen);
-            connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ReadPrimaryScreen);
-        }
-        ReadPrimaryScreen();
+        // A new pixel ratio comes with a new logical geometry or dots per
+        // inch; Qt has no signal of its own for it.
+        connect(screen, &QScreen::geometryChanged, this, &ReadScreens);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ReadScreens);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &ReadScreens);
+        ReadScreens();
     }
-
-    QPointer<QScreen> followed_;
 };
 } // namespace
 
@@ -81,7 +95,7 @@ QSize ScreenSize() {
         return Unpack(fixed);
     }
     if (OnGuiThread()) {
-        return ReadPrimaryScreen();
+        return ReadScreens();
     }
     return Unpack(lastSize.load());
 }

@@ -112,7 +112,8 @@ protected:
 };
 
 TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
-    ASSERT_EQ(SwaybgBackground::ClientCommand(pictures_[0]), (QStringList{"wbg", pictures_[0]}));
+    ASSERT_EQ(SwaybgBackground::ClientCommand({{QString(), pictures_[0]}}),
+              (QStringList{"wbg", pictures_[0]}));
     SwaybgBackground backend;
     ASSERT_TRUE(backend.SetPicture(pictures_[0]));
     const auto first = backend.RecordedClient();
@@ -220,12 +221,13 @@ TEST_F(WbgTest, HyprlandWithoutHyprpaperUsesTheClient) {
 
 // --- the real swaybg on a headless sway --------------------------------------
 
-// sway with the headless backend and one output. sway refuses to run as
+// sway with the headless backend and the given number of outputs
+// (HEADLESS-1, HEADLESS-2, ...). sway refuses to run as
 // root, so under root it runs as nobody, in a runtime folder of nobody's that
 // root may still enter.
 class HeadlessSway {
 public:
-    HeadlessSway() {
+    explicit HeadlessSway(int outputs) {
         if (QStandardPaths::findExecutable("sway").isEmpty()) {
             return;
         }
@@ -236,7 +238,7 @@ public:
         env.insert("XDG_RUNTIME_DIR", dir_.path());
         env.insert("HOME", dir_.path());
         env.insert("WLR_BACKENDS", "headless");
-        env.insert("WLR_HEADLESS_OUTPUTS", "1");
+        env.insert("WLR_HEADLESS_OUTPUTS", QString::number(outputs));
         env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
         env.insert("WLR_RENDERER", "pixman");
         QStringList command{"sway", "-c", "/dev/null"};
@@ -288,7 +290,7 @@ private:
     QString socket_;
 };
 
-class SwaybgTest : public ::testing::Test {
+template <int Outputs> class SwaybgFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (QStandardPaths::findExecutable("swaybg").isEmpty() || sway_.socket().isEmpty()) {
@@ -301,10 +303,12 @@ protected:
     void TearDown() override { qputenv("WAYLAND_DISPLAY", oldDisplay_); }
 
     TempHome home_;
-    HeadlessSway sway_;
+    HeadlessSway sway_{Outputs};
     QByteArray oldDisplay_;
     QStringList pictures_;
 };
+using SwaybgTest = SwaybgFixture<1>;
+using TwoOutputSwaybgTest = SwaybgFixture<2>;
 
 TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
     QProcess foreign; // a swaybg the viewer did not start
@@ -335,6 +339,28 @@ TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
     EndRecorded(backend);
     foreign.terminate();
     foreign.waitForFinished();
+}
+
+// Each output its own picture: one swaybg with an entry per output, which
+// stays on the compositor; a path that is no screen copy is refused.
+TEST_F(TwoOutputSwaybgTest, EachOutputGetsItsOwnPicture) {
+    const QString second = PicCacheDir() + "wallpaper-m1.bmp";
+    // The loader goes by the content, not the name.
+    ASSERT_TRUE(test::WriteFile(second, "P3 1 1 255 0 0 200\n"));
+    SwaybgBackground backend;
+    EXPECT_EQ(backend.Layout(), MonitorLayout::PerMonitor);
+    EXPECT_FALSE(backend.SetMonitorPictures(
+        {{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", home_.root() + "other.bmp"}}));
+    ASSERT_TRUE(backend.SetMonitorPictures({{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", second}}));
+    const auto client = backend.RecordedClient();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(Cmdline(client->pid),
+              (QStringList{QStandardPaths::findExecutable("swaybg"), "-o", "*", "-i", pictures_[0],
+                           "-m", "stretch", "-o", "HEADLESS-1", "-i", pictures_[0], "-m", "stretch",
+                           "-o", "HEADLESS-2", "-i", second, "-m", "stretch"}));
+    EXPECT_TRUE(Alive(client->pid));
+    EXPECT_EQ(backend.CurrentPicture(), pictures_[0]);
+    EndRecorded(backend);
 }
 
 } // namespace

@@ -82,16 +82,6 @@ const char* const kGsettingsStandIn = R"sh(case "$1" in
   list-keys) printf 'picture-uri\npicture-options\npicture-filename\n' ;;
 esac)sh";
 
-const char* const kXfconfStandIn = R"sh(key() { echo "$STATE/xf$(echo "$1" | tr / _)"; }
-prop=""; val=""; set_=""; list=""
-while [ $# -gt 0 ]; do
-  case "$1" in -p) prop="$2"; shift ;; -s) val="$2"; set_=1; shift ;; -l) list=1 ;; esac
-  shift
-done
-if [ -n "$list" ]; then cat "$STATE/props" 2>/dev/null; exit 0; fi
-if [ -n "$set_" ]; then printf '%s\n' "$val" > "$(key "$prop")"; exit 0; fi
-if [ -f "$(key "$prop")" ]; then cat "$(key "$prop")"; else exit 1; fi)sh";
-
 // As pcmanfm-qt 1.2 does with a desktop running on a fresh profile: it
 // saves the picture (in QSettings' INI form) but not the mode it was given.
 const char* const kPcmanfmQtStandIn = R"sh(mkdir -p "$XDG_CONFIG_HOME/pcmanfm-qt/lxqt"
@@ -233,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"XfceEveryMonitorAndWorkspace",
                  DesktopKind::Xfce,
                  "xfconf-query",
-                 kXfconfStandIn,
+                 test::kXfconfStandIn,
                  kTwoMonitorsTwoWorkspaces,
                  true,
                  {XF "[-l]", XF_SET("/backdrop/screen0/monitorHDMI-1/workspace0"),
@@ -243,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"XfceWithoutBackdropProperty",
                  DesktopKind::Xfce,
                  "xfconf-query",
-                 kXfconfStandIn,
+                 test::kXfconfStandIn,
                  "/backdrop/single-workspace-mode\n",
                  false,
                  {XF "[-l]"}},

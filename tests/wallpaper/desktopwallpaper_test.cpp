@@ -6,12 +6,14 @@
 #include "platform/gsettings.h"
 #include "platform/gsettingsbackground.h"
 #include "platform/paths.h"
+#include "platform/xfcebackground.h"
 #include "standins.h"
 #include "tests/support/testenv.h"
 #include "wallpaper/cachesweep.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/guithread.h"
+#include "wallpaper/screenlayout.h"
 #include "wallpaper/wallpaperevents.h"
 
 #include <QDateTime>
@@ -216,6 +218,83 @@ TEST_F(DesktopWallpaperTest, GnomeValueChangesAtEveryApply) {
     EXPECT_NE(held[0], held[1]);
     EXPECT_NE(held[1], held[2]);
     qunsetenv("GSETTINGS_BACKEND");
+}
+
+// Two screens of different sizes side by side, the second lower than the
+// first; in physical pixels.
+const std::vector<ScreenArea> kTwoScreens{{"eDP-1", QRect(0, 0, 1920, 1080)},
+                                          {"HDMI-1", QRect(1920, 0, 1280, 1024)}};
+
+// GNOME shows one picture: it spans both screens, the wallpaper stretched
+// onto each screen's place and black below the shorter one.
+TEST_F(DesktopWallpaperTest, GnomeGetsOnePictureSpanningTheScreens) {
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    for (const QColor color : {QColor(Qt::red), QColor(Qt::green)}) {
+        ASSERT_TRUE(SetDesktopWallpaperOnScreens(Picture("p.png", "PNG", color), kTwoScreens));
+        EXPECT_EQ(test::Gsettings({"get", "org.gnome.desktop.background", "picture-options"}),
+                  QStringLiteral("'spanned'"));
+        EXPECT_EQ(GetDesktopWallpaper(), WallpaperFile());
+        const QImage shown(WallpaperFile());
+        EXPECT_EQ(shown.size(), QSize(3200, 1080));
+        EXPECT_EQ(shown.pixelColor(100, 1070), color);
+        EXPECT_EQ(shown.pixelColor(3000, 1000), color);
+        EXPECT_EQ(shown.pixelColor(3000, 1070), QColor(Qt::black));
+    }
+    EXPECT_EQ(CacheFiles().size(), 1);
+    qunsetenv("GSETTINGS_BACKEND");
+}
+
+// XFCE shows a picture per monitor: each monitor's backdrops get that
+// monitor's own copy at its size; the copies of the apply before are gone.
+TEST_F(DesktopWallpaperTest, XfceMonitorsGetTheirOwnCopy) {
+    test::StandIns tools;
+    tools.Add("xfconf-query", test::kXfconfStandIn);
+    ASSERT_TRUE(test::WriteFile(tools.StateDir() + "/props",
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace1/last-image\n"));
+    SetDesktopBackgroundService(std::make_unique<platform::XfceBackground>());
+    const auto property = [&](const char* monitor, int workspace) {
+        QFile file(tools.StateDir() +
+                   QStringLiteral("/xf_backdrop_screen0_monitor%1_workspace%2_last-image")
+                       .arg(monitor)
+                       .arg(workspace));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
+                                              : QString();
+    };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(SetDesktopWallpaperOnScreens(Picture("p.jpg", "JPG", Qt::blue), kTwoScreens));
+        EXPECT_EQ(property("eDP-1", 0), WallpaperFile());
+        EXPECT_EQ(property("eDP-1", 1), WallpaperFile());
+        EXPECT_EQ(QImage(property("eDP-1", 0)).size(), QSize(1920, 1080));
+        const QString second = property("HDMI-1", 0);
+        EXPECT_NE(second, WallpaperFile());
+        EXPECT_EQ(QImage(second).size(), QSize(1280, 1024));
+        EXPECT_EQ(CacheFiles().size(), 2) << CacheFiles().join(' ').toStdString();
+        EXPECT_TRUE(IsOwnWallpaperShown());
+    }
+    // A screen removed: every monitor shows the one copy, the other copy goes.
+    ASSERT_TRUE(
+        SetDesktopWallpaperOnScreens(Picture("p.jpg", "JPG", Qt::blue), {kTwoScreens.front()}));
+    EXPECT_EQ(property("HDMI-1", 0), WallpaperFile());
+    EXPECT_EQ(CacheFiles(), QStringList{QFileInfo(WallpaperFile()).fileName()});
+}
+
+TEST(SpannedPicture, LimitsAndEmptyInput) {
+    QImage source(8, 8, QImage::Format_RGB32);
+    source.fill(Qt::white);
+    EXPECT_TRUE(ComposeSpanned(QImage(), kTwoScreens).isNull());
+    EXPECT_TRUE(ComposeSpanned(source, {}).isNull());
+    EXPECT_TRUE(ComposeSpanned(
+                    source, {{"a", QRect(0, 0, 100, 100)}, {"b", QRect(kMaxSpanSide, 0, 100, 100)}})
+                    .isNull());
+    // A screen left of or above the origin.
+    const QImage spanned =
+        ComposeSpanned(source, {{"a", QRect(0, 0, 40, 30)}, {"b", QRect(-20, -10, 20, 10)}});
+    EXPECT_EQ(spanned.size(), QSize(60, 40));
+    EXPECT_EQ(spanned.pixelColor(0, 0), QColor(Qt::white));
+    EXPECT_EQ(spanned.pixelColor(0, 39), QColor(Qt::black));
 }
 
 } // namespace

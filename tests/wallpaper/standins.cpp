@@ -7,6 +7,16 @@
 
 namespace zarvelo::test {
 
+const char* const kXfconfStandIn = R"sh(key() { echo "$STATE/xf$(echo "$1" | tr / _)"; }
+prop=""; val=""; set_=""; list=""
+while [ $# -gt 0 ]; do
+  case "$1" in -p) prop="$2"; shift ;; -s) val="$2"; set_=1; shift ;; -l) list=1 ;; esac
+  shift
+done
+if [ -n "$list" ]; then cat "$STATE/props" 2>/dev/null; exit 0; fi
+if [ -n "$set_" ]; then printf '%s\n' "$val" > "$(key "$prop")"; exit 0; fi
+if [ -f "$(key "$prop")" ]; then cat "$(key "$prop")"; else exit 1; fi)sh";
+
 StandIns::StandIns() : oldPath_(qgetenv("PATH")) {
     QDir(dir_.path()).mkpath(QStringLiteral("bin"));
     QDir(dir_.path()).mkpath(QStringLiteral("state"));

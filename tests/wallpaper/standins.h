@@ -18,6 +18,10 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 
 namespace zarvelo::test {
 
+// xfconf-query over files in $STATE: -l lists $STATE/props, -p/-s set and
+// -p alone reads a property (exit 1 when unset).
+extern const char* const kXfconfStandIn;
+
 class StandIns {
 public:
     StandIns();
