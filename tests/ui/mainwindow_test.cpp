@@ -443,7 +443,8 @@ TEST_F(MainWindowServerTest, DownloadToolsReportTheirOutcome) {
     down.Record = missing;
     window_->ListHotBtnClick(window_->wpPrevLst, down);
     ASSERT_TRUE(finished.wait(30000));
-    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸下载失败："))) << notices_.last().toStdString();
+    EXPECT_TRUE(notices_.last().startsWith(QStringLiteral("-壁纸下载失败：")))
+        << notices_.last().toStdString();
     // No message box, ever.
     for (QWidget* w : QApplication::topLevelWidgets()) {
         EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr);
@@ -954,8 +955,7 @@ TEST_F(CategoryBarTest, ControlsReportRoleNameStateAndPress) {
     ASSERT_EQ(swatches->childCount(), 12);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(swatches->child(i)->role(), QAccessible::ListItem);
-        EXPECT_EQ(swatches->child(i)->text(QAccessible::Name),
-                  ColorNames[static_cast<std::size_t>(i)].toString());
+        EXPECT_EQ(swatches->child(i)->text(QAccessible::Name), ColorName(i));
     }
     swatches->child(7)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(WaitShown(true, cidColour, QStringLiteral("7")));
