@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The texts of every window, in the user's language.
     zarvelo::InitProgramPaths();
-    zarvelo::platform::InstallTranslations(app, zarvelo::AppDir() + QStringLiteral("translations/"));
+    zarvelo::platform::InstallTranslations(app,
+                                           zarvelo::AppDir() + QStringLiteral("translations/"));
     // The desktop finds the menu entry from these, however the program was
     // started: the X11 window class (WM_CLASS) is the application name, the
     // Wayland application id the desktop file name.

@@ -52,12 +52,12 @@ inline constexpr std::array<QStringView, ColorCount> ColorHexes = {
     u"#00B7C9", u"#005FFF", u"#74340C", u"#FFFFFF", u"#000000", u"#808080"};
 // The names as written (translated by ColorName).
 inline constexpr std::array<const char*, ColorCount> ColorNames = {
-    QT_TRANSLATE_NOOP("Colour", "红"),   QT_TRANSLATE_NOOP("Colour", "橙"),
-    QT_TRANSLATE_NOOP("Colour", "黄"),   QT_TRANSLATE_NOOP("Colour", "绿"),
-    QT_TRANSLATE_NOOP("Colour", "紫"),   QT_TRANSLATE_NOOP("Colour", "紫红"),
-    QT_TRANSLATE_NOOP("Colour", "青"),   QT_TRANSLATE_NOOP("Colour", "蓝"),
-    QT_TRANSLATE_NOOP("Colour", "褐"),   QT_TRANSLATE_NOOP("Colour", "白"),
-    QT_TRANSLATE_NOOP("Colour", "黑"),   QT_TRANSLATE_NOOP("Colour", "灰")};
+    QT_TRANSLATE_NOOP("Colour", "红"), QT_TRANSLATE_NOOP("Colour", "橙"),
+    QT_TRANSLATE_NOOP("Colour", "黄"), QT_TRANSLATE_NOOP("Colour", "绿"),
+    QT_TRANSLATE_NOOP("Colour", "紫"), QT_TRANSLATE_NOOP("Colour", "紫红"),
+    QT_TRANSLATE_NOOP("Colour", "青"), QT_TRANSLATE_NOOP("Colour", "蓝"),
+    QT_TRANSLATE_NOOP("Colour", "褐"), QT_TRANSLATE_NOOP("Colour", "白"),
+    QT_TRANSLATE_NOOP("Colour", "黑"), QT_TRANSLATE_NOOP("Colour", "灰")};
 // The name of colour `index` in the user's language; empty out of range.
 [[nodiscard]] QString ColorName(int index);
 

@@ -22,12 +22,11 @@ constexpr int kDefaultExpiry = -1;
 
 } // namespace
 
-DesktopNotifications::DesktopNotifications(QString appName, QString desktopEntry,
-                                           QObject* parent)
+DesktopNotifications::DesktopNotifications(QString appName, QString desktopEntry, QObject* parent)
     : QObject(parent), appName_(std::move(appName)), desktopEntry_(std::move(desktopEntry)) {}
 
-void DesktopNotifications::Show(const QString& topic, const QString& summary,
-                                const QString& body, const QString& imageFile) {
+void DesktopNotifications::Show(const QString& topic, const QString& summary, const QString& body,
+                                const QString& imageFile) {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
     const QFileInfo image(imageFile);
@@ -35,8 +34,8 @@ void DesktopNotifications::Show(const QString& topic, const QString& summary,
         hints.insert(QStringLiteral("image-path"),
                      QUrl::fromLocalFile(image.absoluteFilePath()).toString());
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                       QStringLiteral("Notify"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     call << appName_ << lastId_.value(topic, 0u) << desktopEntry_ << summary << body
          << QStringList() << hints << kDefaultExpiry;
     auto* watcher =

@@ -87,8 +87,8 @@ void InstallTranslations(QCoreApplication& app, const QString& translationsDir) 
         // Qt's texts are written in English.
     } else {
         const QString locale = MessagesLocale(env);
-        const bool traditional = locale.startsWith(QLatin1String("zh_TW")) ||
-                                 locale.startsWith(QLatin1String("zh_HK"));
+        const bool traditional =
+            locale.startsWith(QLatin1String("zh_TW")) || locale.startsWith(QLatin1String("zh_HK"));
         qts = traditional ? QStringLiteral("qtbase_zh_TW") : QStringLiteral("qtbase_zh_CN");
     }
     const auto install = [&app](const QString& name, const QString& dir) {

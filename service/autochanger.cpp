@@ -1,7 +1,7 @@
 #include "service/autochanger.h"
 
-#include "platform/debuglog.h"
 #include "catalogue/wplist.h"
+#include "platform/debuglog.h"
 #include "service/autostate.h"
 #include "service/listpick.h"
 #include "service/workers.h"
@@ -202,48 +202,50 @@ void TAutoChanger::EndChange(qint64 nextPosition, bool applied, TChangeFailure c
     }
     // A catalogue list failed: tell a server that does not answer from a
     // list or pictures that fail on a server that does.
-    RunThenCallback(pickers_, this, [] { return CatalogueServerAnswers(); },
-                    [this, cause](bool answers) {
-                        if (answers) {
-                            Q_EMIT changeFailed(cause);
-                            return;
-                        }
-                        Q_EMIT changeFailed(TChangeFailure::ServerUnreachable);
-                        if (!waitingForServer_) {
-                            platform::DebugLog(QStringLiteral(
-                                "automatic change: the catalogue server does not answer; "
-                                "changes wait for it"));
-                            waitingForServer_ = true;
-                            retryMs_ = firstRetryMs_;
-                            timer_.stop();
-                            Q_EMIT serverLost();
-                        }
-                        serverTimer_.start(retryMs_);
-                    });
+    RunThenCallback(
+        pickers_, this, [] { return CatalogueServerAnswers(); },
+        [this, cause](bool answers) {
+            if (answers) {
+                Q_EMIT changeFailed(cause);
+                return;
+            }
+            Q_EMIT changeFailed(TChangeFailure::ServerUnreachable);
+            if (!waitingForServer_) {
+                platform::DebugLog(
+                    QStringLiteral("automatic change: the catalogue server does not answer; "
+                                   "changes wait for it"));
+                waitingForServer_ = true;
+                retryMs_ = firstRetryMs_;
+                timer_.stop();
+                Q_EMIT serverLost();
+            }
+            serverTimer_.start(retryMs_);
+        });
 }
 
 void TAutoChanger::AskServer() {
-    RunThenCallback(pickers_, this, [] { return CatalogueServerAnswers(); },
-                    [this](bool answers) {
-                        if (!waitingForServer_) {
-                            return;
-                        }
-                        if (!answers) {
-                            retryMs_ = std::min(retryMs_ * 2, maxRetryMs_);
-                            serverTimer_.start(retryMs_);
-                            return;
-                        }
-                        platform::DebugLog(QStringLiteral(
-                            "automatic change: the catalogue server answers again"));
-                        waitingForServer_ = false;
-                        retryMs_ = firstRetryMs_;
-                        Q_EMIT serverBack();
-                        if (state_.nextChange != 0) {
-                            TAutoState next = state_;
-                            next.nextChange = clock_();
-                            Plan(next);
-                        }
-                    });
+    RunThenCallback(
+        pickers_, this, [] { return CatalogueServerAnswers(); },
+        [this](bool answers) {
+            if (!waitingForServer_) {
+                return;
+            }
+            if (!answers) {
+                retryMs_ = std::min(retryMs_ * 2, maxRetryMs_);
+                serverTimer_.start(retryMs_);
+                return;
+            }
+            platform::DebugLog(
+                QStringLiteral("automatic change: the catalogue server answers again"));
+            waitingForServer_ = false;
+            retryMs_ = firstRetryMs_;
+            Q_EMIT serverBack();
+            if (state_.nextChange != 0) {
+                TAutoState next = state_;
+                next.nextChange = clock_();
+                Plan(next);
+            }
+        });
 }
 
 void SwitchAutoChange(TSet_Info& settings, bool on) {

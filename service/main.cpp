@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     zarvelo::InitProgramPaths();
-    zarvelo::platform::InstallTranslations(app, zarvelo::AppDir() + QStringLiteral("translations/"));
+    zarvelo::platform::InstallTranslations(app,
+                                           zarvelo::AppDir() + QStringLiteral("translations/"));
     return zarvelo::RunService();
 }

@@ -53,10 +53,9 @@ void TServiceNotices::ChangeFailed(TChangeFailure cause) {
     }
     ++failures_;
     if (failures_ == kFailuresBeforeNotice) {
-        notifications_.Show(kTopicChange, tr("自动更换壁纸失败"),
-                            tr("已连续 %1 次未能更换壁纸：%2")
-                                .arg(kFailuresBeforeNotice)
-                                .arg(FailureText(cause)));
+        notifications_.Show(
+            kTopicChange, tr("自动更换壁纸失败"),
+            tr("已连续 %1 次未能更换壁纸：%2").arg(kFailuresBeforeNotice).arg(FailureText(cause)));
     }
 }
 
@@ -67,8 +66,7 @@ void TServiceNotices::RequestEnded(qint64 id, bool applied, const QString& name,
         notifications_.Show(kTopicRequest, tr("已按网页的请求更换壁纸"), shown, thumbFile);
     } else {
         notifications_.Show(kTopicRequest, tr("网页请求的壁纸未能设置"),
-                            tr("%1：无法取得这张壁纸，或者桌面没有接受它。").arg(shown),
-                            thumbFile);
+                            tr("%1：无法取得这张壁纸，或者桌面没有接受它。").arg(shown), thumbFile);
     }
 }
 

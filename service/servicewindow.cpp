@@ -20,9 +20,8 @@ namespace zarvelo {
 TFrm_ZIR_Srv::TFrm_ZIR_Srv(TAutoChanger::TClock clock, QObject* parent)
     : QObject(parent), changer_(new TAutoChanger(std::move(clock), AutoStateFile(), this)),
       requests_(new TWallpaperRequests(this)),
-      notifications_(new platform::DesktopNotifications(QStringLiteral("Zarvelo"),
-                                                        QStringLiteral("org.zarvelo.Viewer"),
-                                                        this)),
+      notifications_(new platform::DesktopNotifications(
+          QStringLiteral("Zarvelo"), QStringLiteral("org.zarvelo.Viewer"), this)),
       notices_(new TServiceNotices(*changer_, *requests_, *notifications_, this)) {
     loader_.setMaxThreadCount(1);
 }
@@ -53,8 +52,7 @@ void TFrm_ZIR_Srv::Start() {
     statusIcon_ = std::make_unique<TStatusIcon>(*changer_);
     connect(statusIcon_.get(), &TStatusIcon::settingsRequested, this,
             &TFrm_ZIR_Srv::OpenSettingsPage);
-    connect(statusIcon_.get(), &TStatusIcon::quitRequested, this,
-            &TFrm_ZIR_Srv::closeRequested);
+    connect(statusIcon_.get(), &TStatusIcon::quitRequested, this, &TFrm_ZIR_Srv::closeRequested);
     connect(changer_, &TAutoChanger::wallpaperSet, statusIcon_.get(),
             &TStatusIcon::SetCurrentWallpaper);
     connect(changer_, &TAutoChanger::planned, this, &TFrm_ZIR_Srv::NameList);
@@ -79,9 +77,8 @@ void TFrm_ZIR_Srv::NameList() {
         return;
     }
     const TSet_Auto* entry = Settings().Items(0);
-    statusIcon_->SetListName(entry != nullptr
-                                 ? AutoListName(entry->id(), entry->Tags(), categories_)
-                                 : QString());
+    statusIcon_->SetListName(
+        entry != nullptr ? AutoListName(entry->id(), entry->Tags(), categories_) : QString());
 }
 
 void TFrm_ZIR_Srv::AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam) {

@@ -71,8 +71,8 @@ private:
     void NameList();
 
     std::unique_ptr<platform::SuiteWindowRegistration> registration_;
-    TAutoChanger* changer_;        // child
-    TWallpaperRequests* requests_; // child
+    TAutoChanger* changer_;                         // child
+    TWallpaperRequests* requests_;                  // child
     platform::DesktopNotifications* notifications_; // child
     TServiceNotices* notices_;                      // child
     std::unique_ptr<TStatusIcon> statusIcon_;

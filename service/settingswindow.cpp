@@ -218,8 +218,8 @@ void TSettingsWindow::BuildIntervalMenu() {
     DDPM_AutoTime->Clear();
     for (const TIntervalItem& i : kIntervals) {
         TDDUIMenuItem* item = DDPM_AutoTime->AddItem(
-            QLatin1String(i.name), tr(i.caption), i.minutes,
-            i.minutes == 0 ? mkNormal : mkRadio, i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
+            QLatin1String(i.name), tr(i.caption), i.minutes, i.minutes == 0 ? mkNormal : mkRadio,
+            i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
 }
@@ -282,9 +282,8 @@ void TSettingsWindow::Refresh() {
             caption = item->Caption;
         }
     }
-    DDMnBtn_AutoTime->SetCaption(
-        QStringLiteral("  ") +
-        (caption.isEmpty() ? tr("%1 分钟").arg(interval) : caption));
+    DDMnBtn_AutoTime->SetCaption(QStringLiteral("  ") +
+                                 (caption.isEmpty() ? tr("%1 分钟").arg(interval) : caption));
     const TSet_Auto* entry = s.Items(0);
     for (int i = 0; i < DDPM_AutoList->Count(); ++i) {
         TDDUIMenuItem* item = DDPM_AutoList->Items(i);
@@ -292,10 +291,9 @@ void TSettingsWindow::Refresh() {
                         item->Tag == entry->id();
         item->Selected = item->Checked;
     }
-    DDMnBtn_AutoList->SetCaption(QStringLiteral("  ") +
-                                 (entry != nullptr
-                                      ? AutoListName(entry->id(), entry->Tags(), categories_)
-                                      : tr("未选择")));
+    DDMnBtn_AutoList->SetCaption(
+        QStringLiteral("  ") +
+        (entry != nullptr ? AutoListName(entry->id(), entry->Tags(), categories_) : tr("未选择")));
 }
 
 void TSettingsWindow::Announce() {

@@ -60,7 +60,8 @@ TStatusIcon::TStatusIcon(TAutoChanger& changer, QObject* parent)
     next_ = menu_->addAction(tr("下一张"));
     connect(next_, &QAction::triggered, this, [this] {
         if (!changer_.ChangeNow(Settings())) {
-            platform::DebugLog(QStringLiteral("status icon: no list is named for a next wallpaper"));
+            platform::DebugLog(
+                QStringLiteral("status icon: no list is named for a next wallpaper"));
         }
     });
     pause_ = menu_->addAction(QString());
@@ -71,13 +72,11 @@ TStatusIcon::TStatusIcon(TAutoChanger& changer, QObject* parent)
     connect(menu_->addAction(tr("设置")), &QAction::triggered, this,
             &TStatusIcon::settingsRequested);
     menu_->addSeparator();
-    connect(menu_->addAction(tr("退出")), &QAction::triggered, this,
-            &TStatusIcon::quitRequested);
+    connect(menu_->addAction(tr("退出")), &QAction::triggered, this, &TStatusIcon::quitRequested);
     icon_->setContextMenu(menu_.get());
     connect(icon_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger ||
-                    reason == QSystemTrayIcon::DoubleClick) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                     OpenViewer();
                 }
             });

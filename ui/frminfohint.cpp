@@ -6,8 +6,8 @@
 #include "ui/skin/dduiform.h"
 #include "ui/skin/dduilabel.h"
 
-#include <QCoreApplication>
 #include "ui/skin/skinshape.h"
+#include <QCoreApplication>
 
 namespace zarvelo {
 

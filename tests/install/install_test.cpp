@@ -605,7 +605,6 @@ TEST_F(InstalledRun, ZarveloLinkAsksFirstThenSetsTheWallpaper) {
     EXPECT_TRUE(uri.contains(QStringLiteral("/wallpaper"))) << uri.toStdString();
 }
 
-
 // An object of the accessibility bus: its bus name and path.
 struct AtspiObject {
     QString service;

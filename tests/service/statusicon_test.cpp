@@ -62,7 +62,9 @@ protected:
         }
     }
 
-    QString Desktop() { return test::Gsettings({"get", "org.gnome.desktop.background", "picture-uri"}); }
+    QString Desktop() {
+        return test::Gsettings({"get", "org.gnome.desktop.background", "picture-uri"});
+    }
 
     int EntryId(const std::vector<test::MenuEntry>& menu, const QString& label) {
         for (const auto& e : menu) {
@@ -92,7 +94,8 @@ TEST_F(StatusIconTest, MenuNextChangesTheDesktopAndPauseStopsTheChange) {
                         watcher_.Bus());
     const QString menuPath = item.property("Menu").value<QDBusObjectPath>().path();
     ASSERT_FALSE(menuPath.isEmpty());
-    std::vector<test::MenuEntry> menu = test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
+    std::vector<test::MenuEntry> menu =
+        test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
     QStringList labels;
     for (const auto& e : menu) {
         labels << e.label;
@@ -106,24 +109,22 @@ TEST_F(StatusIconTest, MenuNextChangesTheDesktopAndPauseStopsTheChange) {
     // "下一张" puts the next wallpaper of the list on the desktop.
     const QString first = Desktop();
     ASSERT_TRUE(test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
-                               EntryId(menu, "下一张")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Desktop() != first; }, 60000))
-        << first.toStdString();
+                                     EntryId(menu, "下一张")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Desktop() != first; }, 60000)) << first.toStdString();
 
     // Pause: the change is off in the settings and nothing is planned any more.
     ASSERT_TRUE(test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
-                               EntryId(menu, "暂停自动更换")));
+                                     EntryId(menu, "暂停自动更换")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return ReadIniValue(ConfigFile(), "Main", "AutoChange", "") == "0"; }, 20000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return LoadAutoState(AutoStateFile()).nextChange == 0; }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return LoadAutoState(AutoStateFile()).nextChange == 0; }, 20000));
     menu = test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);
     EXPECT_GE(EntryId(menu, "继续自动更换"), 0);
 
-
     // "退出" ends the program.
-    ASSERT_TRUE(
-        test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath, EntryId(menu, "退出")));
+    ASSERT_TRUE(test::ClickMenuEntry(watcher_.Bus(), watcher_.ItemService(), menuPath,
+                                     EntryId(menu, "退出")));
     EXPECT_TRUE(service_.waitForFinished(20000));
 }
 

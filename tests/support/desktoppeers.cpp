@@ -14,13 +14,14 @@ QDBusConnection OwnConnection(const char* name) {
 }
 
 bool Own(QDBusConnection& bus, const QString& name, const QString& path, QObject* object) {
-    if (!bus.isConnected() || !bus.registerObject(path, object,
-                                                  QDBusConnection::ExportAllSlots |
-                                                      QDBusConnection::ExportAllSignals |
-                                                      QDBusConnection::ExportAllProperties)) {
+    if (!bus.isConnected() ||
+        !bus.registerObject(path, object,
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                QDBusConnection::ExportAllProperties)) {
         return false;
     }
-    return bus.interface()->registerService(name, QDBusConnectionInterface::DontQueueService)
+    return bus.interface()
+               ->registerService(name, QDBusConnectionInterface::DontQueueService)
                .value() == QDBusConnectionInterface::ServiceRegistered;
 }
 
@@ -111,8 +112,7 @@ void StatusNotifierWatcher::RegisterStatusNotifierItem(const QString& serviceOrP
 
 void StatusNotifierWatcher::RegisterStatusNotifierHost(const QString&) {}
 
-std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service,
-                                const QString& path) {
+std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service, const QString& path) {
     const QString iface = QStringLiteral("com.canonical.dbusmenu");
     QDBusMessage about =
         QDBusMessage::createMethodCall(service, path, iface, QStringLiteral("AboutToShow"));

@@ -17,9 +17,9 @@ namespace {
 const QString kSourceDir = QStringLiteral(ZV_SOURCE_DIR);
 
 // The folders whose texts users read; the skin gallery is a developer's tool.
-const QStringList kFolders = {"app",  "ui",       "service", "remote", "wallpaper",
-                              "catalogue", "settings", "platform", "suite",  "net",
-                              "imaging",   "tools/skin-gen"};
+const QStringList kFolders = {"app",       "ui",        "service",  "remote",
+                              "wallpaper", "catalogue", "settings", "platform",
+                              "suite",     "net",       "imaging",  "tools/skin-gen"};
 const QStringList kSkipped = {"ui/skin/gallery/"};
 
 // Texts that are data, not words shown to the user ("file:text"), each with
@@ -95,15 +95,15 @@ QString WithoutComments(const QString& text) {
 }
 
 struct Found {
-    QStringList unmarked;  // "file:line: text"
-    QSet<QString> marked;  // texts inside translation calls
+    QStringList unmarked; // "file:line: text"
+    QSet<QString> marked; // texts inside translation calls
 };
 
 Found ScanSources() {
     // A literal counts as marked when it is the text argument of tr(),
     // translate("context", …), QT_TR_NOOP() or QT_TRANSLATE_NOOP("context", …).
-    static const QRegularExpression literal(
-        QStringLiteral(R"re((\btr|\btranslate\(\s*"[^"]*"\s*,|\bQT_TR_NOOP|\bQT_TRANSLATE_NOOP\(\s*"[^"]*"\s*,)?\s*\(?\s*(?:u8?|L|U)?"((?:[^"\\\n]|\\.)*)")re"));
+    static const QRegularExpression literal(QStringLiteral(
+        R"re((\btr|\btranslate\(\s*"[^"]*"\s*,|\bQT_TR_NOOP|\bQT_TRANSLATE_NOOP\(\s*"[^"]*"\s*,)?\s*\(?\s*(?:u8?|L|U)?"((?:[^"\\\n]|\\.)*)")re"));
     Found found;
     for (const QString& folder : kFolders) {
         QDirIterator it(kSourceDir + '/' + folder, {"*.cpp", "*.h"}, QDir::Files,
@@ -159,9 +159,8 @@ Found ScanSources() {
 
 TEST(TranslationsTest, EveryChineseTextIsMarkedForTranslation) {
     const Found found = ScanSources();
-    EXPECT_TRUE(found.unmarked.isEmpty())
-        << "texts not marked for translation:\n"
-        << found.unmarked.join('\n').toStdString();
+    EXPECT_TRUE(found.unmarked.isEmpty()) << "texts not marked for translation:\n"
+                                          << found.unmarked.join('\n').toStdString();
     EXPECT_FALSE(found.marked.isEmpty());
 }
 
@@ -190,8 +189,8 @@ TEST(TranslationsTest, EnglishTranslationIsCurrentAndComplete) {
         }
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_TRUE(untranslated.isEmpty())
-        << "not translated:\n" << untranslated.join('\n').toStdString();
+    EXPECT_TRUE(untranslated.isEmpty()) << "not translated:\n"
+                                        << untranslated.join('\n').toStdString();
 
     QStringList missing;
     for (const QString& text : ScanSources().marked) {

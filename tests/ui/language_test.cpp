@@ -20,9 +20,8 @@ namespace zarvelo {
 namespace {
 
 bool HasChinese(const QString& text) {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF;
-    });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x2E80 && c.unicode() <= 0x9FFF; });
 }
 
 // The accessible names of the window and every widget in it.

@@ -120,8 +120,8 @@ struct CatalogueServer::Impl {
     std::unique_ptr<CatalogueSource> source;
     CatalogueSnapshot first; // the catalogue at start
     std::unique_ptr<PictureStore> pictures;
-    QString publicUrl;  // the operator's address; empty: each request's Host
-    QString publicHost; // its host name (HostNameOf); empty without one
+    QString publicUrl;                   // the operator's address; empty: each request's Host
+    QString publicHost;                  // its host name (HostNameOf); empty without one
     std::map<QString, QByteArray> skins; // "Btn_Pendant" → PNG
     BoundedServer http;
     std::thread thread;

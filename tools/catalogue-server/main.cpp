@@ -187,9 +187,9 @@ int main(int argc, char** argv) {
         QStringLiteral("idle-exit"),
         QStringLiteral("End after this many seconds without a connection (default 0: never)."),
         QStringLiteral("SECONDS"), QStringLiteral("0"));
-    parser.addOptions({port, data, pictures, latency, count, seed, fault, slow, threads, config,
-                       publicUrl, deadline, logKb, upstream, listen, serverName, tlsCert, tlsKey,
-                       local, folder, listenFd, idleExit});
+    parser.addOptions({port,    data,   pictures,  latency,  count,    seed,     fault,  slow,
+                       threads, config, publicUrl, deadline, logKb,    upstream, listen, serverName,
+                       tlsCert, tlsKey, local,     folder,   listenFd, idleExit});
     parser.addPositionalArgument(
         QStringLiteral("export"),
         QStringLiteral("\"export DIR --public-url URL\": write the catalogue as a static tree with "

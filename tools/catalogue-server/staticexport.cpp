@@ -416,7 +416,7 @@ QString NginxConfiguration(const ServerCatalogue& catalogue, const QString& root
                         "    # HTTP/2: one connection carries a whole page of thumbnails.\n"
                         "    http2_max_concurrent_streams 128;\n"
                         "    keepalive_timeout 65s;\n"
-        "    keepalive_requests 10000;\n\n"
+                        "    keepalive_requests 10000;\n\n"
                         "    # Catalogue documents: any cache keeps them five minutes, then asks\n"
                         "    # again (ETag / Last-Modified).\n"
                         "    location = /api/wallpaper {\n"

@@ -43,7 +43,7 @@ struct ExportOptions {
     QString tlsCertificate; // PEM files; TLS when both are set
     QString tlsKey;
     bool http2 = true; // offered over TLS
-    int threads = 0; // picture workers; 0: one per processor
+    int threads = 0;   // picture workers; 0: one per processor
 };
 
 struct ExportResult {

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTranslator>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTranslator>
 
 #include <functional>
 #include <map>
@@ -374,8 +374,8 @@ const Painters& AllPainters() {
              }
              const QColor color = state == 1 ? kAccent : kText;
              Folder(p, QRectF(8, 7, 14, 11), state == 1 ? kAccent : kIcon);
-             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "本地壁纸"), color, 9,
-                  Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "本地壁纸"),
+                  color, 9, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Chk_AutoChange.png",
          [](QPainter& p, const QRectF& r, int state) {
@@ -392,8 +392,8 @@ const Painters& AllPainters() {
                  tick.lineTo(box.right() - 3, box.top() + 3.5);
                  p.strokePath(tick, Stroke(Qt::white, 1.8));
              }
-             Text(p, r.adjusted(20, 0, 0, 0), QCoreApplication::translate("Skin", "自动换壁纸"), over ? kAccent : kText,
-                  9, Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, r.adjusted(20, 0, 0, 0), QCoreApplication::translate("Skin", "自动换壁纸"),
+                  over ? kAccent : kText, 9, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"MnBtn_AutoTime.png",
          [](QPainter& p, const QRectF& r, int) {
@@ -499,8 +499,8 @@ const Painters& AllPainters() {
         {"PrevSetWP.png",
          [](QPainter& p, const QRectF& r, int) {
              Monitor(p, QPointF(9, r.center().y()), 12, Qt::white);
-             Text(p, r.adjusted(19, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"), Qt::white, 9,
-                  Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, r.adjusted(19, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"),
+                  Qt::white, 9, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"PrevFav.png",
          [](QPainter& p, const QRectF& r, int state) {
@@ -522,8 +522,8 @@ const Painters& AllPainters() {
              }
              const QColor color = state == 0 ? kText : state == 1 ? kAccent : kAccentDark;
              Chevron(p, QPointF(18, r.center().y()), 10, -1, color, 1.8);
-             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "返回"), color, 10,
-                  Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, r.adjusted(28, 0, 0, 0), QCoreApplication::translate("Skin", "返回"), color,
+                  10, Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Bkg_Viewer.png",
          [](QPainter& p, const QRectF& r, int) {
@@ -538,8 +538,8 @@ const Painters& AllPainters() {
              p.setBrush(state == 0 ? kAccent : kAccentDark);
              p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
              Monitor(p, QPointF(38, r.center().y()), 16, Qt::white);
-             Text(p, r.adjusted(52, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"), Qt::white, 11,
-                  Qt::AlignLeft | Qt::AlignVCenter, true);
+             Text(p, r.adjusted(52, 0, 0, 0), QCoreApplication::translate("Skin", "设为壁纸"),
+                  Qt::white, 11, Qt::AlignLeft | Qt::AlignVCenter, true);
          }},
         {"Viewer_Btn_Fav.png",
          ColumnIcon([](QPainter& p, QPointF c, const QColor& color, int state) {
@@ -606,8 +606,9 @@ const Painters& AllPainters() {
              p.setPen(Qt::NoPen);
              p.setBrush(kAccent);
              p.drawPath(bubble.united(arrow));
-             Text(p, QRectF(8, 6, r.width() - 24, r.height() - 6), QCoreApplication::translate("Skin", "按颜色找壁纸"),
-                  Qt::white, 9, Qt::AlignLeft | Qt::AlignVCenter);
+             Text(p, QRectF(8, 6, r.width() - 24, r.height() - 6),
+                  QCoreApplication::translate("Skin", "按颜色找壁纸"), Qt::white, 9,
+                  Qt::AlignLeft | Qt::AlignVCenter);
          }},
         {"Tip_Close.png",
          [](QPainter& p, const QRectF& r, int state) {
@@ -662,8 +663,7 @@ QStringList WriteSkinTranslation(const QString& dir, QTranslator& translator) {
     QStringList failed;
     std::map<QString, QImage> asWritten;
     for (const TSkinFileInfo& info : kSkinFiles) {
-        asWritten[QString::fromLatin1(info.Name.data(), info.Name.size())] =
-            DrawSkinPicture(info);
+        asWritten[QString::fromLatin1(info.Name.data(), info.Name.size())] = DrawSkinPicture(info);
     }
     QCoreApplication::installTranslator(&translator);
     if (!QDir().mkpath(dir)) {

@@ -171,7 +171,8 @@ bool TWPHotTool::LayOut() {
                 t.SetLeft(W - w - 3);
                 t.SetTop(H - h - 3);
                 t.SetChecked(unit->IsFav());
-                t.SetHint(t.Checked() ? QCoreApplication::translate("TWPPrevListBox", "取消收藏") : QCoreApplication::translate("TWPPrevListBox", "收藏壁纸"));
+                t.SetHint(t.Checked() ? QCoreApplication::translate("TWPPrevListBox", "取消收藏")
+                                      : QCoreApplication::translate("TWPPrevListBox", "收藏壁纸"));
             } else {
                 t.SetVisible(false);
             }

@@ -42,7 +42,8 @@ const QString kStopName = QStringLiteral("PmStop");
 
 } // namespace
 
-const QString TAutoChangeControls::kTipPrefix = QCoreApplication::translate("TAutoChangeControls", "自动更换壁纸：");
+const QString TAutoChangeControls::kTipPrefix =
+    QCoreApplication::translate("TAutoChangeControls", "自动更换壁纸：");
 
 TAutoChangeControls::TAutoChangeControls(TFrm_ZIR_List& window)
     : QObject(&window), FWindow(window) {
@@ -50,7 +51,8 @@ TAutoChangeControls::TAutoChangeControls(TFrm_ZIR_List& window)
     FWindow.DDChk_AutoChange->OnClick = [this](TDDUIWidget*) { DDChk_AutoChangeClick(); };
     FWindow.DDMnBtn_AutoTime->OnBtnClick = [this](TDDUIWidget*) { DDMnBtn_AutoTimeBtnClick(); };
     FWindow.DDPM_AutoTime->setObjectName(QStringLiteral("DDPM_AutoTime"));
-    FWindow.DDPM_AutoTime->setAccessibleName(QCoreApplication::translate("TAutoChangeControls", "自动更换间隔"));
+    FWindow.DDPM_AutoTime->setAccessibleName(
+        QCoreApplication::translate("TAutoChangeControls", "自动更换间隔"));
     FWindow.DDPM_AutoTime->OnMenuShowPosition = [this](TDDUIPopupMenu*, int w, int h, int& left,
                                                        int& top) {
         DDPM_AutoTimeMenuShowPosition(w, h, left, top);
@@ -99,7 +101,8 @@ void TAutoChangeControls::BuildIntervalMenu() {
     menu->Clear();
     for (const TIntervalItem& entry : kIntervalItems) {
         TDDUIMenuItem* item =
-            menu->AddItem(QLatin1String(entry.name), QCoreApplication::translate("TAutoChangeControls", entry.caption),
+            menu->AddItem(QLatin1String(entry.name),
+                          QCoreApplication::translate("TAutoChangeControls", entry.caption),
                           entry.minutes, entry.kind, entry.imageIndex);
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
@@ -296,12 +299,11 @@ QString TAutoChangeControls::GetListDisplayName(qint32 id, const QString& text) 
         if (!ok) {
             index = 1;
         }
-        const QString caption = FWindow.DDBtn_CColor != nullptr ? FWindow.DDBtn_CColor->Caption()
-                                                                : QCoreApplication::translate("TAutoChangeControls", "颜色");
+        const QString caption = FWindow.DDBtn_CColor != nullptr
+                                    ? FWindow.DDBtn_CColor->Caption()
+                                    : QCoreApplication::translate("TAutoChangeControls", "颜色");
         // A list text outside the twelve colours names no colour.
-        const QString colour = index >= 0 && index < ColorCount
-                                   ? ColorName(index)
-                                   : QString();
+        const QString colour = index >= 0 && index < ColorCount ? ColorName(index) : QString();
         return caption + QStringLiteral(" - ") + colour;
     }
     case cidLayila:

@@ -20,9 +20,9 @@
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
 
-#include <QCoreApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -64,9 +64,12 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
     DDBtn_Settings = new TDDUIButton(this);
     DDBtn_FeedBack = new TDDUIButton(this);
     DDImg_OEM = new TDDUIImage(this);
-    DDBtn_Tab_WP = TopTab(this, "DDBtn_Tab_WP", QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
-    DDBtn_Tab_User = TopTab(this, "DDBtn_Tab_User", QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
-    DDBtn_Tab_OEM = TopTab(this, "DDBtn_Tab_OEM", QCoreApplication::translate("TFrm_ZIR_List", "合作频道"));
+    DDBtn_Tab_WP =
+        TopTab(this, "DDBtn_Tab_WP", QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
+    DDBtn_Tab_User =
+        TopTab(this, "DDBtn_Tab_User", QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
+    DDBtn_Tab_OEM =
+        TopTab(this, "DDBtn_Tab_OEM", QCoreApplication::translate("TFrm_ZIR_List", "合作频道"));
     DDBk_Main = new TDDuiBook(this);
     DDPg_WPList = DDBk_Main->AddPage(QStringLiteral("DDPg_WPList"));
     DDPg_Viewer = DDBk_Main->AddPage(QStringLiteral("DDPg_Viewer"));
@@ -100,9 +103,10 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
         // Qt's dialog, or the desktop's own chooser where the platform theme
         // offers one; it starts in the user's pictures folder.
         const QString pictures = PicturesDir();
-        auto* dialog = new QFileDialog(parent, tr("选择一张图片作为壁纸"),
-                                       QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
-                                       QCoreApplication::translate("TFrm_ZIR_List", kPictureFilter));
+        auto* dialog =
+            new QFileDialog(parent, tr("选择一张图片作为壁纸"),
+                            QFileInfo::exists(pictures) ? pictures : QDir::homePath(),
+                            QCoreApplication::translate("TFrm_ZIR_List", kPictureFilter));
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setFileMode(QFileDialog::ExistingFile);
         dialog->setOption(QFileDialog::ReadOnly);
@@ -233,7 +237,8 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     const QSize check = StateSize(DDChk_AutoChange->Picture(), TDDUICheckBox::kCheckStateCount);
     DDChk_AutoChange->setGeometry(10, kCheckTop, check.isEmpty() ? 84 : check.width(),
                                   check.isEmpty() ? 18 : check.height());
-    DDChk_AutoChange->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "自动更换壁纸"));
+    DDChk_AutoChange->setAccessibleName(
+        QCoreApplication::translate("TFrm_ZIR_List", "自动更换壁纸"));
     DDMnBtn_AutoTime->setObjectName(QStringLiteral("DDMnBtn_AutoTime"));
     DDMnBtn_AutoTime->LoadPicture(QStringLiteral("MnBtn_AutoTime.png"), 1);
     DDMnBtn_AutoTime->SetButtonSplitX(78);
@@ -345,8 +350,10 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         DDFrm_MainDduiFormMouseMove();
     };
     DDPnl_Dl->OnMouseMove = DDFrm_Main->OnMouseMove;
-    DDFrm_Main->CloseButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "关闭"));
-    DDFrm_Main->MinButton()->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "最小化"));
+    DDFrm_Main->CloseButton()->setAccessibleName(
+        QCoreApplication::translate("TFrm_ZIR_List", "关闭"));
+    DDFrm_Main->MinButton()->setAccessibleName(
+        QCoreApplication::translate("TFrm_ZIR_List", "最小化"));
     // 11. Settings button left of the caption buttons.
     DDBtn_Settings->setObjectName(QStringLiteral("DDBtn_Settings"));
     DDBtn_Settings->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "设置"));

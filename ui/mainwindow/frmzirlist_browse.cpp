@@ -17,8 +17,8 @@
 #include "wallpaper/savewp.h"
 #include "wallpaper/wpfile.h"
 
-#include <QCoreApplication>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -116,8 +116,9 @@ TDDUIButton* TFrm_ZIR_List::MakeCategoryButton(int slot, const QString& name,
 void TFrm_ZIR_List::BuildCategoryBar() {
     if (DDBtn_CColor == nullptr) {
         CreateCategoryMenu();
-        DDBtn_CColor = MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
-                                          QCoreApplication::translate("TFrm_ZIR_List", "颜色"), kColourTag);
+        DDBtn_CColor =
+            MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
+                               QCoreApplication::translate("TFrm_ZIR_List", "颜色"), kColourTag);
         DDBtn_CColor->SetGraph(LoadSkinPicture(QStringLiteral("Btn_Color.png")));
         // Keyboard and screen readers open the pop-up with a press; a second
         // press takes the highlighted colour.
@@ -131,8 +132,9 @@ void TFrm_ZIR_List::BuildCategoryBar() {
     for (int i = 0; i < count && i <= 10; ++i) {
         TDDUIButton* button = nullptr;
         if (i == 10) {
-            button = MakeCategoryButton(kMoreSlot, QStringLiteral("DDBtn_C10"),
-                                        QCoreApplication::translate("TFrm_ZIR_List", "更多"), kMoreTag);
+            button =
+                MakeCategoryButton(kMoreSlot, QStringLiteral("DDBtn_C10"),
+                                   QCoreApplication::translate("TFrm_ZIR_List", "更多"), kMoreTag);
             button->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };
         } else {
             const TCateinfo* cate = FCategories->Items(i);

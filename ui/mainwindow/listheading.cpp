@@ -28,8 +28,10 @@ QString WhatIsShown(const TListHeadingFacts& f) {
     }
     const QString category = OneLineText(f.categoryName);
     if (f.album) {
-        return category.isEmpty() ? QCoreApplication::translate("ListHeading", "专辑「%1」").arg(tags)
-                                  : QCoreApplication::translate("ListHeading", "专辑「%1」 · %2").arg(tags, category);
+        return category.isEmpty()
+                   ? QCoreApplication::translate("ListHeading", "专辑「%1」").arg(tags)
+                   : QCoreApplication::translate("ListHeading", "专辑「%1」 · %2")
+                         .arg(tags, category);
     }
     if (tags.isEmpty()) {
         return category;

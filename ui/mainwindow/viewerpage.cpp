@@ -47,18 +47,27 @@ TViewerPage::TViewerPage(TFrm_ZIR_List& window,
     : QObject(&window), FWindow(window), FListDisplayName(std::move(listDisplayName)),
       FPictures(new TViewerPictures(this)) {
     TDDUIPage* page = FWindow.DDPg_Viewer;
-    DDBtn_Return = HintedButton(page, "DDBtn_Return", QCoreApplication::translate("TViewerPage", "返回"));
+    DDBtn_Return =
+        HintedButton(page, "DDBtn_Return", QCoreApplication::translate("TViewerPage", "返回"));
     DDLbl_Viewer = new TDDUILabel(page);
     DDPnl_Viewer = new TDDUIPanel(page);
     DDLV_Viewer = new TDDUIListView(DDPnl_Viewer);
-    DDBtn_SetWP = HintedButton(DDPnl_Viewer, "DDBtn_SetWP", QCoreApplication::translate("TViewerPage", "设为壁纸"));
-    DDBtn_Fav = HintedButton(DDPnl_Viewer, "DDBtn_Fav", QCoreApplication::translate("TViewerPage", "收藏壁纸"));
-    DDBtn_Save = HintedButton(DDPnl_Viewer, "DDBtn_Save", QCoreApplication::translate("TViewerPage", "保存壁纸"));
-    DDBtn_Info = HintedButton(DDPnl_Viewer, "DDBtn_Info", QCoreApplication::translate("TViewerPage", "壁纸的故事"));
-    DDBtn_Prev_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Prev_Thumb", QCoreApplication::translate("TViewerPage", "上一张"));
-    DDBtn_Next_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Next_Thumb", QCoreApplication::translate("TViewerPage", "下一张"));
-    DDBtn_Prev = HintedButton(DDPnl_Viewer, "DDBtn_Prev", QCoreApplication::translate("TViewerPage", "上一张"));
-    DDBtn_Next = HintedButton(DDPnl_Viewer, "DDBtn_Next", QCoreApplication::translate("TViewerPage", "下一张"));
+    DDBtn_SetWP = HintedButton(DDPnl_Viewer, "DDBtn_SetWP",
+                               QCoreApplication::translate("TViewerPage", "设为壁纸"));
+    DDBtn_Fav = HintedButton(DDPnl_Viewer, "DDBtn_Fav",
+                             QCoreApplication::translate("TViewerPage", "收藏壁纸"));
+    DDBtn_Save = HintedButton(DDPnl_Viewer, "DDBtn_Save",
+                              QCoreApplication::translate("TViewerPage", "保存壁纸"));
+    DDBtn_Info = HintedButton(DDPnl_Viewer, "DDBtn_Info",
+                              QCoreApplication::translate("TViewerPage", "壁纸的故事"));
+    DDBtn_Prev_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Prev_Thumb",
+                                    QCoreApplication::translate("TViewerPage", "上一张"));
+    DDBtn_Next_Thumb = HintedButton(DDPnl_Viewer, "DDBtn_Next_Thumb",
+                                    QCoreApplication::translate("TViewerPage", "下一张"));
+    DDBtn_Prev = HintedButton(DDPnl_Viewer, "DDBtn_Prev",
+                              QCoreApplication::translate("TViewerPage", "上一张"));
+    DDBtn_Next = HintedButton(DDPnl_Viewer, "DDBtn_Next",
+                              QCoreApplication::translate("TViewerPage", "下一张"));
     Cursor99 = LoadSkinCursor(QStringLiteral("Viewer_Prev.cur"));
     Cursor98 = LoadSkinCursor(QStringLiteral("Viewer_Next.cur"));
     connect(&FWindow, &TFrm_ZIR_List::listShown, this,
@@ -615,8 +624,9 @@ void TViewerPage::UpdateViewerButtons() {
 
 void TViewerPage::UpdateFavName() {
     const TWP_UnitPtr record = RecordOnShow();
-    const QString name = record != nullptr && record->IsFav() ? QCoreApplication::translate("TViewerPage", "取消收藏")
-                                                              : QCoreApplication::translate("TViewerPage", "收藏壁纸");
+    const QString name = record != nullptr && record->IsFav()
+                             ? QCoreApplication::translate("TViewerPage", "取消收藏")
+                             : QCoreApplication::translate("TViewerPage", "收藏壁纸");
     DDBtn_Fav->setAccessibleName(name);
     DDBtn_Fav->setToolTip(name);
 }
