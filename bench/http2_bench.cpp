@@ -71,11 +71,14 @@ Run FirstPage(const Mode& mode, const QString& scheme, int port) {
     auto list = std::make_shared<TWP_List>();
     TWP_PrevListBox box(nullptr, mode.workers);
     if (mode.newConnectionEach) {
-        box.Loader().SetFetch([](TWP_Unit& unit, TWPFileKind kind) -> std::optional<QImage> {
-            HttpKeepConnections(false);
-            QString path;
-            return GetWPFile(unit, path, kind) ? DecodeThumbnail(path) : std::nullopt;
-        });
+        box.Loader().SetFetch(
+            [](TWP_Unit& unit, TWPFileKind kind, QSize cell) -> std::optional<QImage> {
+                HttpKeepConnections(false);
+                QString path;
+                return GetWPFile(unit, path, kind)
+                           ? DecodeThumbnail(path, cell, ThumbnailBound(unit, kind, cell))
+                           : std::nullopt;
+            });
     }
     box.SetWPList(list);
     box.resize(880, 506);
