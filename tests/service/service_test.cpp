@@ -333,9 +333,10 @@ TEST_F(ServiceTest, AServerThatStopsAnsweringIsToldOnceAndAgainWhenItAnswers) {
     server::ServerOptions options;
     options.dataDir = home_.root() + "server";
     options.count = 60;
-    options.port = port;
-    server_ = test::StartServer(options);
-    ASSERT_NE(server_, nullptr);
+    options.port = port; // the same address as before
+    server_ = std::make_unique<server::CatalogueServer>(options);
+    QString error;
+    ASSERT_TRUE(server_->start(&error)) << error.toStdString();
     ASSERT_TRUE(back.wait(30000));
     // It answers: the change runs at once.
     ASSERT_TRUE(ended.count() > 0 || ended.wait(60000));
