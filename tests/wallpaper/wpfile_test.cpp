@@ -447,15 +447,15 @@ protected:
     QStringList messages_;
 };
 
-TEST_F(SaveTest, SavesIntoTheTempPathAndShowsIt) {
+TEST_F(SaveTest, SavesIntoThePicturesFolderAndShowsIt) {
     ServePictures({"/wallpapers/1920_1080_85/abc.jpg", "/partner/p77.jpg_1920_1080"});
     const QString saved = Save(Partner(R"(["1920_1080","1280_720"])"), true);
-    EXPECT_EQ(saved, TempRoot() + "vexa77_77.jpg");
+    EXPECT_EQ(saved, SaveFolder() + "vexa77_77.jpg");
     EXPECT_EQ(test::ReadFile(saved), Jpeg());
     QSignalSpy shown(&files_, &FakeFileManager::itemsShown); // the call does not wait
     EXPECT_TRUE(!files_.shown.isEmpty() || shown.wait(5000));
     EXPECT_EQ(files_.shown, QStringList{QUrl::fromLocalFile(saved).toString(QUrl::FullyEncoded)});
-    EXPECT_EQ(Save(Catalogue(2560, 1600), true), TempRoot() + "77.jpg");
+    EXPECT_EQ(Save(Catalogue(2560, 1600), true), SaveFolder() + "77.jpg");
     EXPECT_TRUE(messages_.isEmpty());
 }
 
@@ -463,8 +463,8 @@ TEST_F(SaveTest, FailureMessageOnlyWhenTheCopyFails) {
     ServePictures({"/wallpapers/1920_1080_85/abc.jpg"});
     EXPECT_EQ(Save(Partner(""), false), QString()); // not obtained: no message
     EXPECT_TRUE(messages_.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(TempRoot() + "77.jpg")); // a folder in the way
-    EXPECT_EQ(Save(Catalogue(2560, 1600), false), TempRoot() + "77.jpg");
+    ASSERT_TRUE(QDir().mkpath(SaveFolder() + "77.jpg")); // a folder in the way
+    EXPECT_EQ(Save(Catalogue(2560, 1600), false), SaveFolder() + "77.jpg");
     EXPECT_EQ(messages_, QStringList{QStringLiteral("壁纸保存失败！")});
 }
 
@@ -485,7 +485,7 @@ TEST_F(SaveTest, FirstActionUsesThePrimaryScreensSize) {
         }
         res.set_content(Jpeg().toStdString(), "image/jpeg");
     });
-    EXPECT_EQ(Save(Catalogue(2560, 1600), true), TempRoot() + "77.jpg");
+    EXPECT_EQ(Save(Catalogue(2560, 1600), true), SaveFolder() + "77.jpg");
     std::lock_guard guard(askedLock);
     EXPECT_EQ(asked, std::vector<std::string>{"/wallpapers/1280_1024_85/abc.jpg"});
 }
