@@ -19,13 +19,6 @@ QString SizeText(QSize size) {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
 }
 
-// The decoder's memory limit for the bound, in MiB: eight bytes a pixel
-// covers the widest format a decoder makes (16 bits a channel).
-int AllocationLimitMiB(TPictureBound bound) {
-    constexpr qint64 kMiB = 1024 * 1024;
-    return int(std::clamp<qint64>((bound.maxPixels * 8 + kMiB - 1) / kMiB, 1, 1 << 20));
-}
-
 } // namespace
 
 TPictureBound BoundForBox(QSize box) {
@@ -46,7 +39,10 @@ bool WithinBound(QSize declared, TPictureBound bound) {
 }
 
 bool PrepareBoundedRead(QImageReader& reader, TPictureBound bound, QString* why) {
-    reader.setAllocationLimit(AllocationLimitMiB(bound));
+    // No decoder allocation limit here: QImageReader's limit is one value for
+    // the whole process, so one picture's bound would cut off every other
+    // decode running at the time (the desktop copy among them). The declared
+    // size is checked instead, and the decode is scaled to its box.
     const QSize declared = reader.size();
     if (declared.isValid() && !WithinBound(declared, bound)) {
         SetWhy(why, QStringLiteral("picture of %1 over the bound of %2 pixels a side, %3 pixels")

@@ -51,8 +51,9 @@ inline constexpr int kBoxOversize = 4;
 
 // Readies a reader for a bounded read: false (and the reason in why) when
 // its declared size is over the bound; a reader that cannot tell its size
-// before decoding is let through. Either way its allocation limit is set to
-// the bound, so the decoder stops at a picture over it.
+// before decoding is let through (Qt's process-wide decoder limit, 256 MiB
+// by default, still holds; QImageReader's limit is one value for the whole
+// process, so it is not narrowed per picture).
 [[nodiscard]] bool PrepareBoundedRead(QImageReader& reader, TPictureBound bound,
                                       QString* why = nullptr);
 
