@@ -495,7 +495,9 @@ QStringList RecommendedPictureNames(const QString& dataDir) {
     if (doc.contains("list") && doc["list"].is_array()) {
         for (const auto& item : doc["list"]) {
             const QString url = QString::fromStdString(item.value("url", std::string()));
-            names << url.section(QStringLiteral("/__85/"), 1);
+            // "…/__85/<name>" for a wallpaper, "…/422_242_100/<name>" for an
+            // album's cover.
+            names << url.section(QLatin1Char('/'), -1);
         }
     }
     return names;
