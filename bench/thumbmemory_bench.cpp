@@ -34,19 +34,6 @@ namespace {
 
 constexpr int kPages = 20;
 
-qint64 ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
-
 int RunKind(const QString& kind) {
     QTemporaryDir dir;
     qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
@@ -96,7 +83,7 @@ int RunKind(const QString& kind) {
             loop.quit();
         }
     });
-    const qint64 before = ResidentKiB();
+    const qint64 before = test::ResidentKiB();
     box.InitList(cidRecommend, QString());
     loop.exec();
     int pages = 1;
@@ -114,7 +101,7 @@ int RunKind(const QString& kind) {
             shown += page->Items(i)->IsLoaded() ? 1 : 0;
         }
     }
-    const qint64 after = ResidentKiB();
+    const qint64 after = test::ResidentKiB();
     srv.kill();
     srv.waitForFinished();
     std::printf("%-10s %2d pages, %3d cells filled: resident %6.1f MB -> %6.1f MB, grew %6.1f MB\n",

@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "tests/e2e/windowe2e.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/testenv.h"
 #include "tests/ui/uievents.h"
 #include "ui/frminfohint.h"
 #include "ui/listbox/wpprevlistbox.h"
@@ -53,20 +54,6 @@ constexpr qint64 kGrowthBoundKiB = 400 * 1024;
 constexpr qint64 kGrowthBoundKiB = 64 * 1024;
 #endif
 constexpr int kLinks = 40000;
-
-// The resident memory of this process (VmRSS of /proc/self/status), KiB.
-qint64 ResidentKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-        }
-    }
-    return -1;
-}
 
 // A block at a fixed place in its frame, for the mouse to hit.
 std::string Block(const std::string& tag, const std::string& attributes, int top) {
@@ -224,7 +211,7 @@ TEST_F(HostileServerTest, WindowStaysUpWithinItsMemoryAndHandsNothingOver) {
     Open(&gaps);
     popups_ = std::make_unique<TWindowPopUps>(*window_);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Box()->Pages(0)->Locked(); }, 60000));
-    const qint64 before = ResidentKiB();
+    const qint64 before = test::ResidentKiB();
 
     // The record with the links (its thumbnails failed, so there is no cell
     // to click): the viewer opens on it, and its information pop-up shows
@@ -261,7 +248,7 @@ TEST_F(HostileServerTest, WindowStaysUpWithinItsMemoryAndHandsNothingOver) {
             60000))
             << "page " << p;
     }
-    const qint64 growth = ResidentKiB() - before;
+    const qint64 growth = test::ResidentKiB() - before;
     std::printf("resident memory grew by %lld KiB over %d pages\n", growth, pages);
     EXPECT_LE(growth, kGrowthBoundKiB);
     EXPECT_LE(gaps.longestMs(), kNotFrozenMs);

@@ -62,4 +62,8 @@ QString StartServerProgram(QProcess& server, const QString& program, const QStri
 // it printed, trimmed.
 QString Gsettings(const QStringList& args);
 
+// The resident memory of this process (VmRSS of /proc/self/status), KiB;
+// -1 when it cannot be read.
+qint64 ResidentKiB();
+
 } // namespace zarvelo::test
