@@ -14,6 +14,7 @@
 //
 //   http2_bench [runs]
 
+#include "bench/oneatatime.h"
 #include "net/http.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -71,14 +72,7 @@ Run FirstPage(const Mode& mode, const QString& scheme, int port) {
     auto list = std::make_shared<TWP_List>();
     TWP_PrevListBox box(nullptr, mode.workers);
     if (mode.newConnectionEach) {
-        box.Loader().SetFetch(
-            [](TWP_Unit& unit, TWPFileKind kind, QSize cell) -> std::optional<QImage> {
-                HttpKeepConnections(false);
-                QString path;
-                return GetWPFile(unit, path, kind)
-                           ? DecodeThumbnail(path, cell, ThumbnailBound(unit, kind, cell))
-                           : std::nullopt;
-            });
+        box.Loader().SetFetch(bench::OneConnectionEachFetch());
     }
     box.SetWPList(list);
     box.resize(880, 506);

@@ -12,6 +12,7 @@
 //   listbox_bench --screenshot FILE   (a mosaic page, a grid page and a
 //                                      hovered cell with its tools)
 
+#include "bench/oneatatime.h"
 #include "net/http.h"
 #include "platform/inifile.h"
 #include "platform/paths.h"
@@ -46,14 +47,7 @@ RunFigures LoadFirstPage(bool sequential) {
     auto list = std::make_shared<TWP_List>();
     TWP_PrevListBox box(nullptr, sequential ? 1 : TThumbLoader::kDefaultWorkers);
     if (sequential) {
-        box.Loader().SetFetch(
-            [](TWP_Unit& unit, TWPFileKind kind, QSize cell) -> std::optional<QImage> {
-                HttpKeepConnections(false);
-                QString path;
-                return GetWPFile(unit, path, kind)
-                           ? DecodeThumbnail(path, cell, ThumbnailBound(unit, kind, cell))
-                           : std::nullopt;
-            });
+        box.Loader().SetFetch(bench::OneConnectionEachFetch());
     }
     box.SetWPList(list);
     box.resize(880, 506);
