@@ -20,15 +20,7 @@ import subprocess
 import tempfile
 import time
 
-NAME = "org.zarvelo.Suite.TFrm_ZIR_List.Zarvelo"
-
-
-def has_window():
-    out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                          "string:" + NAME], capture_output=True, text=True).stdout
-    return "boolean true" in out
-
+import viewerrun
 
 def children(pid):
     found = []
@@ -71,28 +63,15 @@ def name(pid):
 def one_run(viewer, base, stats_page, settle):
     home = tempfile.mkdtemp()
     try:
-        env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data",
-                   XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
-                   XDG_RUNTIME_DIR=home + "/run", QT_QPA_PLATFORM="offscreen")
-        os.makedirs(home + "/run", mode=0o700)
-        os.makedirs(home + "/data/Zarvelo")
-        with open(home + "/data/Zarvelo/Config.dat", "w") as f:
-            f.write("[Servers]\nConfig=%s\nStats=%s\nCatalogue=%s\nStatsPage=%d\n" %
-                    (base, base, base, 1 if stats_page else 0))
+        env = viewerrun.private_home(home, base, "StatsPage=%d\n" % (1 if stats_page else 0))
         viewer_process = subprocess.Popen([viewer], env=env, stderr=subprocess.DEVNULL)
-        while not has_window():
-            if viewer_process.poll() is not None:
-                raise RuntimeError("the viewer ended with %d" % viewer_process.returncode)
-            time.sleep(0.02)
+        viewerrun.wait_for_window(viewer_process, 0.02)
         time.sleep(settle)
         pids = tree(viewer_process.pid)
         # kvex_srv is started by the viewer but lives on its own: not counted.
         counted = [p for p in pids if name(p) != "kvex_srv"]
         sizes = [(name(p), pss_kb(p)) for p in counted]
-        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=" + NAME,
-                        "/Window", "org.zarvelo.Suite.Window.PostMessage", "uint32:32968",
-                        "int64:1207", "int64:2026"])
-        viewer_process.wait(timeout=30)
+        viewerrun.close_viewer(viewer_process)
         for p in pids:
             if name(p) == "kvex_srv":
                 subprocess.run(["kill", str(p)])

@@ -20,37 +20,17 @@ import subprocess
 import tempfile
 import time
 
-NAME = "org.zarvelo.Suite.TFrm_ZIR_List.Zarvelo"
-
-
-def has_window():
-    out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                          "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
-                          "string:" + NAME], capture_output=True, text=True).stdout
-    return "boolean true" in out
-
+import viewerrun
 
 def one_run(viewer, base):
     home = tempfile.mkdtemp()
     try:
-        env = dict(os.environ, HOME=home, XDG_DATA_HOME=home + "/data",
-                   XDG_CACHE_HOME=home + "/cache", XDG_CONFIG_HOME=home + "/config",
-                   XDG_RUNTIME_DIR=home + "/run", QT_QPA_PLATFORM="offscreen")
-        os.makedirs(home + "/run", mode=0o700)
-        os.makedirs(home + "/data/Zarvelo")
-        with open(home + "/data/Zarvelo/Config.dat", "w") as f:
-            f.write("[Servers]\nConfig=%s\nStats=%s\nCatalogue=%s\n" % (base, base, base))
+        env = viewerrun.private_home(home, base)
         start = time.monotonic()
         viewer_process = subprocess.Popen([viewer], env=env, stderr=subprocess.DEVNULL)
-        while not has_window():
-            if viewer_process.poll() is not None:
-                raise RuntimeError("the viewer ended with %d" % viewer_process.returncode)
-            time.sleep(0.005)
+        viewerrun.wait_for_window(viewer_process, 0.005)
         shown = time.monotonic() - start
-        subprocess.run(["dbus-send", "--session", "--type=method_call", "--dest=" + NAME,
-                        "/Window", "org.zarvelo.Suite.Window.PostMessage", "uint32:32968",
-                        "int64:1207", "int64:2026"])
-        viewer_process.wait(timeout=30)
+        viewerrun.close_viewer(viewer_process)
         return shown
     finally:
         shutil.rmtree(home, ignore_errors=True)
