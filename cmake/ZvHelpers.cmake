@@ -17,6 +17,12 @@ function(zv_add_test name)
     target_link_libraries(${name} PRIVATE zv_testsupport_${T_APP} ${T_LIBS} GTest::gtest GTest::gmock)
     if(T_TSAN)
         set_property(GLOBAL APPEND PROPERTY ZV_TSAN_TESTS ${name})
+        if(ZV_SANITIZE STREQUAL "thread")
+            # Children started with vfork semantics (QProcess) must not reset
+            # the sanitizer's state of the parent (see the file).
+            target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/tsanvfork.cpp)
+            target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+        endif()
     elseif(ZV_SANITIZE STREQUAL "thread")
         # The thread-sanitizer run holds only the tests that exercise threads:
         # the others exist as targets (callers may add to them) but are

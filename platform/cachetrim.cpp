@@ -39,6 +39,24 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// Opens a folder to list it; a link in place of a sub-folder (made after the
+// walk saw a folder there) is not followed. The descriptor comes from open()
+// so that the thread sanitizer sees it made before closedir() releases it
+// (it does not see opendir() make one, and takes its number, used by another
+// thread a moment ago, for a descriptor raced on).
+std::unique_ptr<DIR, DirCloser> OpenFolder(const QByteArray& path, bool followLink) {
+    const int fd = ::open(path.constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        return nullptr;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+    }
+    return std::unique_ptr<DIR, DirCloser>(dir);
+}
+
 // Every file (anything that is not a folder) and every folder below root,
 // without following links; skipped folders are left out whole.
 void Walk(const QByteArray& root, const std::vector<QByteArray>& skip, std::vector<Entry>& files,
@@ -47,7 +65,7 @@ void Walk(const QByteArray& root, const std::vector<QByteArray>& skip, std::vect
     while (!pending.empty()) {
         const QByteArray dirPath = pending.back();
         pending.pop_back();
-        const std::unique_ptr<DIR, DirCloser> dir(::opendir(dirPath.constData()));
+        const auto dir = OpenFolder(dirPath, /*followLink=*/dirPath == root);
         if (!dir) {
             continue;
         }
