@@ -1,4 +1,5 @@
-# zv_add_test(<name> SOURCES ... [LIBS ...] LABEL <subsystem> [APP none|core|gui|widgets] [TSAN] [BUS])
+# zv_add_test(<name> SOURCES ... [LIBS ...] LABEL <subsystem> [APP none|core|gui|widgets] [TSAN] [BUS]
+#             [ONE_PROCESS])
 #
 # One GoogleTest executable; its tests are discovered when ctest runs (no test
 # binary runs at build time). LABEL is the subsystem folder (settings, net, ...).
@@ -7,9 +8,11 @@
 # that exercise threads: the thread-sanitizer build (target tsan_tests) holds
 # only those. BUS marks tests that own suite windows on the shared session bus
 # or send suite notices (which reach any suite window that exists at the time):
-# they never run at the same time as each other.
+# they never run at the same time as each other. ONE_PROCESS runs the whole
+# program as one test, for programs whose tests share one costly fixture made
+# once per process (a global test environment).
 function(zv_add_test name)
-    cmake_parse_arguments(T "TSAN;BUS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "TSAN;BUS;ONE_PROCESS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
     if(NOT T_APP)
         set(T_APP core)
     endif()
@@ -30,7 +33,12 @@ function(zv_add_test name)
         set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
         return()
     endif()
-    set(props LABELS ${T_LABEL} TIMEOUT 300)
+    # A test's bound; a program run as one test has all of its tests in it.
+    set(timeout 300)
+    if(T_ONE_PROCESS)
+        set(timeout 1200)
+    endif()
+    set(props LABELS ${T_LABEL} TIMEOUT ${timeout})
     if(T_BUS)
         list(APPEND props RESOURCE_LOCK suitebus)
     endif()
@@ -40,6 +48,11 @@ function(zv_add_test name)
     # cores.
     if(T_LABEL STREQUAL "e2e")
         list(APPEND props RUN_SERIAL ON)
+    endif()
+    if(T_ONE_PROCESS)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ${props})
+        return()
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST

@@ -13,7 +13,7 @@
 #include "tests/tools/servertestsupport.h"
 #include "tools/catalogue-server/catalogueserver.h"
 
-#include <QDBusInterface>
+#include <QDBusObjectPath>
 #include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
@@ -90,9 +90,10 @@ TEST_F(StatusIconTest, MenuNextChangesTheDesktopAndPauseStopsTheChange) {
     // The change on start sets a first wallpaper.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Desktop() != initial_; }, 60000));
 
-    QDBusInterface item(watcher_.ItemService(), watcher_.ItemPath(), "org.kde.StatusNotifierItem",
-                        watcher_.Bus());
-    const QString menuPath = item.property("Menu").value<QDBusObjectPath>().path();
+    const QString menuPath = test::ReadItemProperty(watcher_.Bus(), watcher_.ItemService(),
+                                                    watcher_.ItemPath(), QStringLiteral("Menu"))
+                                 .value<QDBusObjectPath>()
+                                 .path();
     ASSERT_FALSE(menuPath.isEmpty());
     std::vector<test::MenuEntry> menu =
         test::ReadMenu(watcher_.Bus(), watcher_.ItemService(), menuPath);

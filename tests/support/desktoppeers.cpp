@@ -139,17 +139,27 @@ std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service, co
     return entries;
 }
 
-QString ReadToolTip(QDBusConnection& bus, const QString& service, const QString& path) {
+QVariant ReadItemProperty(QDBusConnection& bus, const QString& service, const QString& path,
+                          const QString& name) {
+    // A plain Properties.Get: a QDBusInterface would introspect the object
+    // and keep the meta-object it builds for as long as the process runs.
     QDBusMessage call = QDBusMessage::createMethodCall(
         service, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    call << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("ToolTip");
+    call << QStringLiteral("org.kde.StatusNotifierItem") << name;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return {};
     }
+    return reply.arguments().at(0).value<QDBusVariant>().variant();
+}
+
+QString ReadToolTip(QDBusConnection& bus, const QString& service, const QString& path) {
+    const QVariant value = ReadItemProperty(bus, service, path, QStringLiteral("ToolTip"));
+    if (!value.isValid()) {
+        return {};
+    }
     // (sa(iiay)ss): icon name, icon pixmaps, title, text.
-    const QDBusArgument arg =
-        reply.arguments().at(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    const auto arg = value.value<QDBusArgument>();
     QString iconName, title, text;
     arg.beginStructure();
     arg >> iconName;

@@ -101,6 +101,10 @@ struct MenuEntry {
 // GetLayout), separators left out; empty when the call fails.
 [[nodiscard]] std::vector<MenuEntry> ReadMenu(QDBusConnection& bus, const QString& service,
                                               const QString& path);
+// A property of the status notifier item at service/path; invalid when the
+// call fails.
+[[nodiscard]] QVariant ReadItemProperty(QDBusConnection& bus, const QString& service,
+                                        const QString& path, const QString& name);
 // The tooltip of the status notifier item at service/path: its title and
 // text, one line each.
 [[nodiscard]] QString ReadToolTip(QDBusConnection& bus, const QString& service,

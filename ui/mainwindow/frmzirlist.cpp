@@ -128,6 +128,10 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
 }
 
 TFrm_ZIR_List::~TFrm_ZIR_List() {
+    // Hidden while it is still whole: hiding moves the focus out of the
+    // search edit, whose handlers are this window's. QWidget's destructor
+    // would hide it only once this part of it is gone.
+    hide();
     // FormDestroy: the list boxes go before the lists they show.
     AddViewingTime();
     delete wpPrevLst->Widget();
