@@ -222,8 +222,8 @@ TEST_F(DesktopWallpaperTest, GnomeValueChangesAtEveryApply) {
 
 // Two screens of different sizes side by side, the second lower than the
 // first; in physical pixels.
-const std::vector<ScreenArea> kTwoScreens{{"eDP-1", QRect(0, 0, 1920, 1080)},
-                                          {"HDMI-1", QRect(1920, 0, 1280, 1024)}};
+const std::vector<ScreenArea> kTwoScreens{{"eDP-1", QRect(0, 0, 1920, 1080), QPoint(0, 0)},
+                                          {"HDMI-1", QRect(1920, 0, 1280, 1024), QPoint(1920, 0)}};
 
 // GNOME shows one picture: it spans both screens, the wallpaper stretched
 // onto each screen's place and black below the shorter one.
@@ -286,12 +286,12 @@ TEST(SpannedPicture, LimitsAndEmptyInput) {
     source.fill(Qt::white);
     EXPECT_TRUE(ComposeSpanned(QImage(), kTwoScreens).isNull());
     EXPECT_TRUE(ComposeSpanned(source, {}).isNull());
-    EXPECT_TRUE(ComposeSpanned(
-                    source, {{"a", QRect(0, 0, 100, 100)}, {"b", QRect(kMaxSpanSide, 0, 100, 100)}})
+    EXPECT_TRUE(ComposeSpanned(source, {{"a", QRect(0, 0, 100, 100), {}},
+                                        {"b", QRect(kMaxSpanSide, 0, 100, 100), {}}})
                     .isNull());
     // A screen left of or above the origin.
-    const QImage spanned =
-        ComposeSpanned(source, {{"a", QRect(0, 0, 40, 30)}, {"b", QRect(-20, -10, 20, 10)}});
+    const QImage spanned = ComposeSpanned(
+        source, {{"a", QRect(0, 0, 40, 30), {}}, {"b", QRect(-20, -10, 20, 10), {}}});
     EXPECT_EQ(spanned.size(), QSize(60, 40));
     EXPECT_EQ(spanned.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(spanned.pixelColor(0, 39), QColor(Qt::black));
