@@ -239,9 +239,9 @@ void BM_LoadPicFit880(benchmark::State& state) {
 // Arg: the number of screens.
 void BM_SetFileOnScreens(benchmark::State& state, platform::MonitorLayout layout) {
     fx->desktop->layout = layout;
-    std::vector<ScreenArea> screens{{QStringLiteral("A"), QRect(0, 0, 1920, 1080)}};
+    std::vector<ScreenArea> screens{{QStringLiteral("A"), QRect(0, 0, 1920, 1080), QPoint(0, 0)}};
     if (state.range(0) > 1) {
-        screens.push_back({QStringLiteral("B"), QRect(1920, 0, 1280, 1024)});
+        screens.push_back({QStringLiteral("B"), QRect(1920, 0, 1280, 1024), QPoint(1920, 0)});
     }
     for (auto _ : state) {
         if (!SetDesktopWallpaperOnScreens(fx->jpegFile, screens)) {

@@ -5,7 +5,7 @@
 // each monitor its own copy at its size. A screen plugged in or out between
 // two applies is followed at the next one.
 
-#include "platform/gsettingsbackground.h"
+#include "platform/gsettings.h"
 #include "platform/paths.h"
 #include "platform/swaybgbackground.h"
 #include "platform/xfcebackground.h"
@@ -119,7 +119,7 @@ protected:
     }
 
     // The picture each monitor shows, by monitor name (the per-monitor
-    // desktops).
+    // desktops); "*" is swaybg's picture for outputs it does not name.
     std::map<QString, QString> MonitorPictures() const {
         std::map<QString, QString> shown;
         if (GetParam().desk == Desk::Xfce) {
@@ -133,8 +133,8 @@ protected:
         } else if (const auto client = swaybg_->RecordedClient()) {
             // swaybg -o * -i <first> -m stretch -o <output> -i <picture> ...
             const QStringList args = ProcessArguments(client->pid);
-            for (qsizetype i = 1; i + 3 < args.size(); i += 4) {
-                if (args[i] == "-o" && args[i + 1] != "*" && args[i + 2] == "-i") {
+            for (qsizetype i = 1; i + 3 < args.size(); ++i) {
+                if (args[i] == "-o" && args[i + 2] == "-i") {
                     shown[args[i + 1]] = args[i + 3];
                 }
             }
@@ -148,7 +148,8 @@ protected:
         const QString options =
             Gsettings({"get", "org.gnome.desktop.background", "picture-options"});
         if (GetParam().desk == Desk::Gnome) {
-            EXPECT_EQ(DesktopPicture(), QUrl::fromLocalFile(WallpaperFile()).toString());
+            EXPECT_EQ(platform::GVariantUnquote(DesktopPicture()),
+                      QUrl::fromLocalFile(WallpaperFile()).toString());
             if (screens.size() > 1) {
                 EXPECT_EQ(options, QStringLiteral("'spanned'"));
                 EXPECT_EQ(QImage(WallpaperFile()).size(), SpanRect(screens).size());
@@ -160,7 +161,10 @@ protected:
         const auto shown = MonitorPictures();
         QStringList files;
         for (const ScreenArea& screen : screens) {
-            const auto it = shown.find(screen.name);
+            auto it = shown.find(screen.name);
+            if (it == shown.end()) {
+                it = shown.find("*"); // swaybg's entry for every output
+            }
             ASSERT_NE(it, shown.end()) << screen.name.toStdString();
             files << it->second;
             if (screens.size() > 1) {

@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
-    ASSERT_EQ(SwaybgBackground::ClientCommand({{QString(), pictures_[0]}}),
+    ASSERT_EQ(SwaybgBackground::ClientCommand({{QString(), pictures_[0], {}}}),
               (QStringList{"wbg", pictures_[0]}));
     SwaybgBackground backend;
     ASSERT_TRUE(backend.SetPicture(pictures_[0]));
@@ -269,8 +269,9 @@ TEST_F(TwoOutputSwaybgTest, EachOutputGetsItsOwnPicture) {
     SwaybgBackground backend;
     EXPECT_EQ(backend.Layout(), MonitorLayout::PerMonitor);
     EXPECT_FALSE(backend.SetMonitorPictures(
-        {{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", home_.root() + "other.bmp"}}));
-    ASSERT_TRUE(backend.SetMonitorPictures({{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", second}}));
+        {{"HEADLESS-1", pictures_[0], {}}, {"HEADLESS-2", home_.root() + "other.bmp", {}}}));
+    ASSERT_TRUE(
+        backend.SetMonitorPictures({{"HEADLESS-1", pictures_[0], {}}, {"HEADLESS-2", second, {}}}));
     const auto client = backend.RecordedClient();
     ASSERT_TRUE(client);
     EXPECT_EQ(test::ProcessArguments(client->pid),
