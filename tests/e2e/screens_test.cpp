@@ -1,9 +1,10 @@
-// The real main window's "设为壁纸" on two screens of different sizes, through
-// the desktops that run here: GNOME (gsettings, keyfile back end) shows one
-// picture spanning the screens; XFCE's per-monitor backdrops (through the
-// xfconf-query stand-in) and a headless sway's outputs (the real swaybg) show
-// each monitor its own copy at its size. A screen plugged in or out between
-// two applies is followed at the next one.
+// The real main window's "设为壁纸" on an X server with two RandR monitors of
+// different sizes (main_xscreens.cpp), through the desktops that run here:
+// GNOME (gsettings, keyfile back end) shows one picture spanning the screens;
+// XFCE's per-monitor backdrops (through the xfconf-query stand-in) and a
+// headless sway's outputs (the real swaybg) show each monitor its own copy at
+// its size. A monitor added or removed with xrandr between two applies is
+// followed at the next one.
 
 #include "platform/gsettings.h"
 #include "platform/paths.h"
@@ -20,8 +21,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +45,35 @@ void PrintTo(const ScreensCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Three screens of different sizes side by side, named as the headless
-// sway's outputs.
+// The X server's monitors: the first two from the start, the third added by
+// the test; named as the headless sway's outputs.
 const std::vector<ScreenArea> kScreens{
     {"HEADLESS-1", QRect(0, 0, 1920, 1080), QPoint(0, 0)},
     {"HEADLESS-2", QRect(1920, 0, 1280, 1024), QPoint(1920, 0)},
     {"HEADLESS-3", QRect(3200, 0, 800, 600), QPoint(3200, 0)},
 };
+
+// Gives the X server the first `count` monitors of kScreens (xrandr, as a
+// user's display settings would) and waits until the application sees them.
+bool UseMonitors(size_t count) {
+    const QString display = qEnvironmentVariable("DISPLAY");
+    for (size_t i = 1; i < kScreens.size(); ++i) {
+        const ScreenArea& s = kScreens[i];
+        const QStringList args = i < count ? QStringList{"--setmonitor", s.name,
+                                                         QStringLiteral("%1/300x%2/200+%3+%4")
+                                                             .arg(s.pixels.width())
+                                                             .arg(s.pixels.height())
+                                                             .arg(s.pixels.x())
+                                                             .arg(s.pixels.y()),
+                                                         "none"}
+                                           : QStringList{"--delmonitor", s.name};
+        QProcess xrandr;
+        xrandr.setProcessChannelMode(QProcess::ForwardedOutputChannel); // a missing one is fine
+        xrandr.start("xrandr", QStringList{"-d", display} + args);
+        xrandr.waitForFinished();
+    }
+    return QTest::qWaitFor([&] { return ReadScreenAreas().size() == count; }, 10000);
+}
 
 class ScreensTest : public WindowE2ETest, public ::testing::WithParamInterface<ScreensCase> {
 protected:
@@ -57,6 +82,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        ASSERT_TRUE(UseMonitors(2));
         switch (GetParam().desk) {
         case Desk::Gnome:
             break; // the fixture's desktop
@@ -99,16 +125,20 @@ protected:
             }
             qputenv("WAYLAND_DISPLAY", oldDisplay_);
         }
-        SetScreenAreasOverride({});
         WindowE2ETest::TearDown(); // drops the desktop service (and swaybg_)
         swaybg_ = nullptr;
         sway_.reset();
         tools_.reset();
     }
 
-    // Clicks "设为壁纸" on these screens; answers how the change ended.
+    // Clicks "设为壁纸" with these monitors on the X server; answers how the
+    // change ended.
     ChangeResult SetWallpaperOn(const std::vector<ScreenArea>& screens) {
-        SetScreenAreasOverride(screens);
+        if (!UseMonitors(screens.size())) {
+            ADD_FAILURE() << "the application does not see " << screens.size() << " screens";
+            return ChangeResult::NotObtained;
+        }
+        EXPECT_EQ(ReadScreenAreas(), screens);
         QSignalSpy changed(WallpaperEvents::instance(), &WallpaperEvents::changeFinished);
         Click(page_->DDBtn_SetWP);
         if (!changed.wait(60000)) {
