@@ -4,10 +4,11 @@
 // preloaded and set on that monitor (by its name in "hyprctl -j monitors";
 // monitors not named get the first picture), the first picture also as the
 // fallback for monitors that come later ("wallpaper <monitor>,<path>",
-// "wallpaper ,<path>"), then pictures no longer shown are unloaded. hyprpaper's answer
-// to "listactive" ("<monitor> = <path>" lines) is read back. When hyprpaper
-// does not answer (not running), a background client is used as on the other
-// compositors without a background of their own (SwaybgBackground).
+// "wallpaper ,<path>"), then pictures no longer shown are unloaded.
+// hyprpaper's answer to "listactive" ("<monitor> = <path>" lines) is read
+// back, per monitor. When hyprpaper does not answer (not running), a
+// background client is used as on the other compositors without a background
+// of their own (SwaybgBackground).
 
 #include "platform/desktopbackground.h"
 #include "platform/swaybgbackground.h"

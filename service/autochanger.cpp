@@ -174,7 +174,7 @@ void TAutoChanger::PickAndSet(qint64 position) {
                 pendingLists_.push_back(pick.list);
             }
             platform::DebugLog(QStringLiteral("automatic change: position %1 of list %2, %3 "
-                                              "(%4 screens with their own)")
+                                              "(%4 records, one per screen)")
                                    .arg(first.position)
                                    .arg(drawing_.id)
                                    .arg(pendingKey_)
