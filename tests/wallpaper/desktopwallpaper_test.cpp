@@ -281,6 +281,44 @@ TEST_F(DesktopWallpaperTest, XfceMonitorsGetTheirOwnCopy) {
     EXPECT_EQ(CacheFiles(), QStringList{QFileInfo(WallpaperFile()).fileName()});
 }
 
+// Each screen a picture of its own: each monitor's copy (XFCE) or its place
+// of the spanned picture (GNOME) comes from its own file; a file that cannot
+// be read changes nothing.
+TEST_F(DesktopWallpaperTest, EachScreenItsOwnPicture) {
+    const QString red = Picture("red.jpg", "JPG", Qt::red);
+    const QString green = Picture("green.png", "PNG", Qt::green);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               40;
+    };
+    test::StandIns tools;
+    tools.Add("xfconf-query", test::kXfconfStandIn);
+    ASSERT_TRUE(test::WriteFile(tools.StateDir() + "/props",
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace0/last-image\n"));
+    SetDesktopBackgroundService(std::make_unique<platform::XfceBackground>());
+    ASSERT_TRUE(SetDesktopWallpapersOnScreens({red, green}, kTwoScreens));
+    const QString second =
+        test::ReadFile(tools.StateDir() +
+                       "/xf_backdrop_screen0_monitorHDMI-1_workspace0_last-image")
+            .trimmed();
+    EXPECT_TRUE(near(QImage(WallpaperFile()).pixelColor(10, 10), Qt::red));
+    EXPECT_TRUE(near(QImage(second).pixelColor(10, 10), Qt::green));
+    EXPECT_EQ(QImage(second).size(), QSize(1280, 1024));
+    const QStringList before = CacheFiles();
+    EXPECT_FALSE(SetDesktopWallpapersOnScreens({red, home_.root() + "gone.jpg"}, kTwoScreens));
+    EXPECT_EQ(CacheFiles(), before);
+
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    ASSERT_TRUE(SetDesktopWallpapersOnScreens({red, green}, kTwoScreens));
+    const QImage spanned(WallpaperFile());
+    EXPECT_TRUE(near(spanned.pixelColor(100, 100), Qt::red));
+    EXPECT_TRUE(near(spanned.pixelColor(3000, 100), Qt::green));
+    qunsetenv("GSETTINGS_BACKEND");
+}
+
 TEST(SpannedPicture, LimitsAndEmptyInput) {
     QImage source(8, 8, QImage::Format_RGB32);
     source.fill(Qt::white);
