@@ -239,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "/backdrop/single-workspace-mode\n",
                  false,
                  {XF "[-l]"}},
-        ToolCase{"XfconfMissing", DesktopKind::Xfce, "other", "", "", false, {}},
+        // As xfconf-query without a settings daemon to reach. (A stand-in: the
+        // real program, when installed, would start the user's own daemon.)
+        ToolCase{"XfconfFails",
+                 DesktopKind::Xfce,
+                 "xfconf-query",
+                 "echo 'Failed to init libxfconf' >&2; exit 1",
+                 "",
+                 false,
+                 {XF "[-l]"}},
         ToolCase{"Sway",
                  DesktopKind::Sway,
                  "swaymsg",
