@@ -1,7 +1,7 @@
 // The real main window's "设为壁纸" on an X server with two RandR monitors of
 // different sizes (main_xscreens.cpp), through the desktops that run here:
 // GNOME (gsettings, keyfile back end) shows one picture spanning the screens;
-// XFCE's per-monitor backdrops (through the xfconf-query stand-in) and a
+// XFCE's per-monitor backdrops (the real xfconfd and xfconf-query) and a
 // headless sway's outputs (the real swaybg) show each monitor its own copy at
 // its size. A monitor added or removed with xrandr between two applies is
 // followed at the next one.
@@ -14,12 +14,13 @@
 #include "tests/support/testenv.h"
 #include "tests/ui/uievents.h"
 #include "tests/wallpaper/headlesssway.h"
-#include "tests/wallpaper/standins.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screenlayout.h"
 #include "wallpaper/wallpaperevents.h"
 
-#include <QFile>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QSignalSpy>
@@ -35,6 +36,8 @@ namespace zarvelo::test {
 namespace {
 
 enum class Desk { Gnome, Xfce, Sway };
+
+const QString kXfconfd = QStringLiteral("/usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd");
 
 struct ScreensCase {
     const char* name;
@@ -87,14 +90,33 @@ protected:
         case Desk::Gnome:
             break; // the fixture's desktop
         case Desk::Xfce: {
-            tools_ = std::make_unique<StandIns>();
-            tools_->Add("xfconf-query", kXfconfStandIn);
-            QByteArray props;
-            for (const ScreenArea& screen : kScreens) {
-                props +=
-                    "/backdrop/screen0/monitor" + screen.name.toUtf8() + "/workspace0/last-image\n";
+            // The real settings daemon, in the test's home, owning its name on
+            // the bus before any xfconf-query runs (which would otherwise
+            // start one with the bus's own environment).
+            if (!QFileInfo::exists(kXfconfd)) {
+                GTEST_SKIP() << "needs xfconf (scripts/install-deps.sh)";
             }
-            ASSERT_TRUE(WriteFile(tools_->StateDir() + "/props", props));
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("HOME", home_.root());
+            env.insert("XDG_CONFIG_HOME", home_.configHome());
+            xfconfd_.setProcessEnvironment(env);
+            xfconfd_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            xfconfd_.start(kXfconfd, QStringList{});
+            ASSERT_TRUE(QTest::qWaitFor(
+                [] {
+                    return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                        "org.xfce.Xfconf");
+                },
+                10000));
+            // The backdrops of the monitors, as xfdesktop makes them.
+            for (const ScreenArea& screen : kScreens) {
+                ASSERT_EQ(QProcess::execute(
+                              "xfconf-query",
+                              {"-c", "xfce4-desktop", "-p",
+                               "/backdrop/screen0/monitor" + screen.name + "/workspace0/last-image",
+                               "-n", "-t", "string", "-s", "none"}),
+                          0);
+            }
             SetDesktopBackgroundService(std::make_unique<platform::XfceBackground>());
             break;
         }
@@ -128,7 +150,10 @@ protected:
         WindowE2ETest::TearDown(); // drops the desktop service (and swaybg_)
         swaybg_ = nullptr;
         sway_.reset();
-        tools_.reset();
+        if (xfconfd_.state() != QProcess::NotRunning) {
+            xfconfd_.terminate();
+            xfconfd_.waitForFinished(10000);
+        }
     }
 
     // Clicks "设为壁纸" with these monitors on the X server; answers how the
@@ -154,11 +179,12 @@ protected:
         std::map<QString, QString> shown;
         if (GetParam().desk == Desk::Xfce) {
             for (const ScreenArea& screen : kScreens) {
-                QFile file(tools_->StateDir() + "/xf_backdrop_screen0_monitor" + screen.name +
-                           "_workspace0_last-image");
-                if (file.open(QIODevice::ReadOnly)) {
-                    shown[screen.name] = QString::fromUtf8(file.readAll()).trimmed();
-                }
+                QProcess query;
+                query.start("xfconf-query",
+                            {"-c", "xfce4-desktop", "-p",
+                             "/backdrop/screen0/monitor" + screen.name + "/workspace0/last-image"});
+                query.waitForFinished();
+                shown[screen.name] = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
             }
         } else if (const auto client = swaybg_->RecordedClient()) {
             // swaybg -o * -i <first> -m stretch -o <output> -i <picture> ...
@@ -210,7 +236,7 @@ protected:
                   qsizetype(screens.size()));
     }
 
-    std::unique_ptr<StandIns> tools_;
+    QProcess xfconfd_;
     std::unique_ptr<HeadlessSway> sway_;
     platform::SwaybgBackground* swaybg_ = nullptr;
     QByteArray oldDisplay_;
