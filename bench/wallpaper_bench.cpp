@@ -38,6 +38,8 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <tuple>
 
 namespace zarvelo {
 namespace {
@@ -64,6 +66,7 @@ struct Fixture {
     TWP_UnitPtr jpeg; // catalogue record of the JPEG
     TWP_UnitPtr png;  // avatar record of the PNG
     QString jpegFile, pngFile;
+    QString otherJpegFile; // another picture, for a second screen of its own
 };
 
 Fixture* fx = nullptr;
@@ -104,7 +107,9 @@ bool SetUp() {
     const QImage scene = Scene();
     fx->jpegFile = pictures + QStringLiteral("scene.jpg");
     fx->pngFile = pictures + QStringLiteral("scene.png");
-    if (!scene.save(fx->jpegFile, "JPG", 90) || !scene.save(fx->pngFile, "PNG")) {
+    fx->otherJpegFile = pictures + QStringLiteral("other.jpg");
+    if (!scene.save(fx->jpegFile, "JPG", 90) || !scene.save(fx->pngFile, "PNG") ||
+        !scene.mirrored(true, false).save(fx->otherJpegFile, "JPG", 90)) {
         return false;
     }
     server::ServerOptions options;
@@ -236,15 +241,17 @@ void BM_LoadPicFit880(benchmark::State& state) {
     }
 }
 
-// Arg: the number of screens.
-void BM_SetFileOnScreens(benchmark::State& state, platform::MonitorLayout layout) {
+// Arg: the number of screens. files: one picture for every screen, or one
+// per screen (the automatic change giving each screen its own).
+void BM_SetFileOnScreens(benchmark::State& state, platform::MonitorLayout layout,
+                         const QStringList& files) {
     fx->desktop->layout = layout;
-    std::vector<ScreenArea> screens{{QStringLiteral("A"), QRect(0, 0, 1920, 1080)}};
+    std::vector<ScreenArea> screens{{QStringLiteral("A"), QRect(0, 0, 1920, 1080), QPoint(0, 0)}};
     if (state.range(0) > 1) {
-        screens.push_back({QStringLiteral("B"), QRect(1920, 0, 1280, 1024)});
+        screens.push_back({QStringLiteral("B"), QRect(1920, 0, 1280, 1024), QPoint(1920, 0)});
     }
     for (auto _ : state) {
-        if (!SetDesktopWallpaperOnScreens(fx->jpegFile, screens)) {
+        if (!SetDesktopWallpapersOnScreens(files, screens)) {
             state.SkipWithError("not applied");
             break;
         }
@@ -252,15 +259,25 @@ void BM_SetFileOnScreens(benchmark::State& state, platform::MonitorLayout layout
     fx->desktop->layout = platform::MonitorLayout::OnePicture;
 }
 
-BENCHMARK_CAPTURE(BM_SetFileOnScreens, per_monitor, platform::MonitorLayout::PerMonitor)
-    ->Arg(1)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_SetFileOnScreens, spanned, platform::MonitorLayout::Spanned)
-    ->Arg(2)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// The files are named when the fixture exists: the captures take them then.
+void RegisterScreenBenchmarks() {
+    const QStringList one{fx->jpegFile};
+    const QStringList own{fx->jpegFile, fx->otherJpegFile};
+    for (const auto& [name, layout, files, screens] :
+         {std::tuple{"per_monitor", platform::MonitorLayout::PerMonitor, one, 1},
+          std::tuple{"per_monitor", platform::MonitorLayout::PerMonitor, one, 2},
+          std::tuple{"per_monitor_own", platform::MonitorLayout::PerMonitor, own, 2},
+          std::tuple{"spanned", platform::MonitorLayout::Spanned, one, 2},
+          std::tuple{"spanned_own", platform::MonitorLayout::Spanned, own, 2}}) {
+        benchmark::RegisterBenchmark((std::string("BM_SetFileOnScreens/") + name).c_str(),
+                                     [layout = layout, files = files](benchmark::State& state) {
+                                         BM_SetFileOnScreens(state, layout, files);
+                                     })
+            ->Arg(screens)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
 BENCHMARK(BM_BareDownloadJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperJpeg)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SetWallpaperJpegCached)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -282,6 +299,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wallpaper_bench: set-up failed\n");
         return 1;
     }
+    zarvelo::RegisterScreenBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     zarvelo::SetDesktopBackgroundService(nullptr);

@@ -1,14 +1,15 @@
-# zv_add_test(<name> SOURCES ... [LIBS ...] LABEL <subsystem> [APP none|core|gui|widgets] [TSAN] [BUS]
-#             [ONE_PROCESS])
+# zv_add_test(<name> SOURCES ... [LIBS ...] LABEL <subsystem>
+#             [APP none|core|gui|widgets|xscreens] [TSAN] [BUS] [ONE_PROCESS])
 #
 # One GoogleTest executable; its tests are discovered when ctest runs (no test
 # binary runs at build time). LABEL is the subsystem folder (settings, net, ...).
 # APP picks the main(): a Qt application object of that kind is alive for the
-# whole run (gui and widgets use the offscreen platform). TSAN marks tests
-# that exercise threads: the thread-sanitizer build (target tsan_tests) holds
-# only those. BUS marks tests that own suite windows on the shared session bus
-# or send suite notices (which reach any suite window that exists at the time):
-# they never run at the same time as each other. ONE_PROCESS runs the whole
+# whole run (gui and widgets use the offscreen platform; xscreens is a widgets
+# application on a private X server with two monitors, main_xscreens.cpp).
+# TSAN marks tests that exercise threads: the thread-sanitizer build (target
+# tsan_tests) holds only those. BUS marks tests that own suite windows on the
+# shared session bus or send suite notices (which reach any suite window that
+# exists at the time): they never run at the same time as each other. ONE_PROCESS runs the whole
 # program as one test, for programs whose tests share one costly fixture made
 # once per process (a global test environment).
 function(zv_add_test name)

@@ -9,6 +9,7 @@
 // except what the desktop itself holds, so reading back always asks the
 // desktop.
 
+#include <QPoint>
 #include <QString>
 
 #include <memory>
@@ -17,11 +18,13 @@
 namespace zarvelo::platform {
 
 // One monitor's own picture: the monitor's connector name as the desktop and
-// the window system call it ("HDMI-1", "eDP-1") and the picture file made at
-// that monitor's size.
+// the window system call it ("HDMI-1", "eDP-1"), the picture file made at
+// that monitor's size, and the monitor's top-left corner on the desktop in
+// logical coordinates (for desktops that tell screens apart by place only).
 struct MonitorPicture {
     QString monitor;
     QString path;
+    QPoint origin;
 };
 
 // How a desktop shows pictures on several monitors.

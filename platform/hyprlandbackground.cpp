@@ -65,21 +65,49 @@ HyprlandBackground::ParseListActive(const QByteArray& answer) {
 }
 
 bool HyprlandBackground::SetPicture(const QString& path) {
-    // "preload" is the first request: no answer means hyprpaper is not running.
-    const auto preload = Ask({QStringLiteral("preload"), path});
-    if (!preload) {
-        DebugLog(QStringLiteral("Hyprland: hyprpaper does not answer; using a background client"));
-        return client_.SetPicture(path);
-    }
-    if (*preload != "ok") {
-        DebugLog(QStringLiteral("Hyprland: hyprpaper cannot load %1: %2")
-                     .arg(path, QString::fromUtf8(*preload)));
+    return SetMonitorPictures({MonitorPicture{QString(), path, QPoint()}});
+}
+
+bool HyprlandBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+    if (pictures.empty()) {
         return false;
     }
+    const QString first = pictures.front().path;
+    QStringList paths;
+    for (const MonitorPicture& picture : pictures) {
+        if (!paths.contains(picture.path)) {
+            paths << picture.path;
+        }
+    }
+    // "preload" is the first request: no answer means hyprpaper is not running.
+    for (const QString& path : paths) {
+        const auto preload = Ask({QStringLiteral("preload"), path});
+        if (!preload) {
+            DebugLog(
+                QStringLiteral("Hyprland: hyprpaper does not answer; using a background client"));
+            return client_.SetMonitorPictures(pictures);
+        }
+        if (*preload != "ok") {
+            DebugLog(QStringLiteral("Hyprland: hyprpaper cannot load %1: %2")
+                         .arg(path, QString::fromUtf8(*preload)));
+            return false;
+        }
+    }
+    const auto pictureOf = [&](const QString& monitor) {
+        for (const MonitorPicture& picture : pictures) {
+            if (!monitor.isEmpty() && picture.monitor == monitor) {
+                return picture.path;
+            }
+        }
+        return first;
+    };
     const QStringList monitors = MonitorNames();
     bool took = true;
+    // Each monitor its picture; monitors that come later the first one.
     for (const QString& monitor : monitors + QStringList{QString()}) {
-        took = AskOk({QStringLiteral("wallpaper"), monitor + QLatin1Char(',') + path}) && took;
+        took =
+            AskOk({QStringLiteral("wallpaper"), monitor + QLatin1Char(',') + pictureOf(monitor)}) &&
+            took;
     }
     // Frees the pictures no monitor shows any more (hyprpaper keeps each
     // preloaded picture in memory).
@@ -90,12 +118,13 @@ bool HyprlandBackground::SetPicture(const QString& path) {
     const auto shown = ParseListActive(Ask({QStringLiteral("listactive")}).value_or(""));
     if (!shown) {
         DebugLog(
-            QStringLiteral("Hyprland: hyprpaper cannot list what it shows; it took %1").arg(path));
+            QStringLiteral("Hyprland: hyprpaper cannot list what it shows; it took %1").arg(first));
         return true;
     }
     for (const QString& monitor : monitors) {
-        if (!shown->contains(std::pair{monitor, path})) {
-            DebugLog(QStringLiteral("Hyprland: monitor %1 does not show %2").arg(monitor, path));
+        if (!shown->contains(std::pair{monitor, pictureOf(monitor)})) {
+            DebugLog(QStringLiteral("Hyprland: monitor %1 does not show %2")
+                         .arg(monitor, pictureOf(monitor)));
             return false;
         }
     }
@@ -111,14 +140,19 @@ QString HyprlandBackground::CurrentPicture() {
     if (!shown || shown->isEmpty()) {
         return QString();
     }
-    // One picture on every monitor, or none that can be named.
+    // One picture on every monitor; with several, the fallback's (the first
+    // monitor's picture, as SetMonitorPictures sets it); else none can be
+    // named.
     const QString first = shown->first().second;
+    QString fallback;
+    bool same = true;
     for (const auto& [monitor, picture] : *shown) {
-        if (picture != first) {
-            return QString();
+        same = same && picture == first;
+        if (monitor.isEmpty()) {
+            fallback = picture;
         }
     }
-    return first;
+    return same ? first : fallback;
 }
 
 } // namespace zarvelo::platform

@@ -4,8 +4,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 #include <QUrl>
 
@@ -19,7 +21,10 @@ constexpr int kTimeoutMs = 10000;
 // Output lines of the scripts:
 //   locked                      the shell's widgets are locked
 //   plugin <id> <plugin>        desktop <id> uses another wallpaper plugin
+//   screen <id> <url>           desktop <id> is given <url>
 //   image <id> <url>            desktop <id> now holds <url>
+// A desktop takes the picture whose place is its screen's top-left corner;
+// a desktop on no screen, or on a screen not named, the first picture.
 const char* const kScriptBody = R"(
 if (typeof locked !== "undefined" && locked) { print("locked\n"); }
 var all = desktops();
@@ -30,7 +35,13 @@ for (var i = 0; i < all.length; ++i) {
         continue;
     }
     d.currentConfigGroup = ["Wallpaper", "org.kde.image", "General"];
-    if (url !== null) {
+    if (pictures !== null) {
+        var url = pictures[0].url;
+        var g = d.screen >= 0 ? screenGeometry(d.screen) : null;
+        for (var k = 0; g && k < pictures.length; ++k) {
+            if (pictures[k].x === g.x && pictures[k].y === g.y) { url = pictures[k].url; break; }
+        }
+        print("screen " + d.id + " " + url + "\n");
         d.writeConfig("Image", url);
         d.writeConfig("FillMode", 0);
         d.reloadConfig();
@@ -39,11 +50,8 @@ for (var i = 0; i < all.length; ++i) {
 }
 )";
 
-// A JavaScript string literal for any text: the JSON form of a one-element
-// array without its brackets, so no path can break out of the literal.
-QString ScriptLiteral(const QString& text) {
-    QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(json.mid(1, json.size() - 2));
+QString FileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 std::optional<QString> Evaluate(const QString& script) {
@@ -62,36 +70,57 @@ std::optional<QString> Evaluate(const QString& script) {
 
 struct ScriptReport {
     bool locked = false;
-    QStringList otherPlugins; // "<id> <plugin>"
-    QStringList images;       // urls, one per image desktop
+    QStringList otherPlugins;                  // "<id> <plugin>"
+    QList<std::pair<QString, QString>> images; // desktop id and url it holds
+    QHash<QString, QString> given;             // desktop id → url it was given
 };
 
 ScriptReport ParseReport(const QString& output) {
     ScriptReport report;
     for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString id = line.section(QLatin1Char(' '), 1, 1);
+        const QString rest = line.section(QLatin1Char(' '), 2);
         if (line == QLatin1String("locked")) {
             report.locked = true;
         } else if (line.startsWith(QLatin1String("plugin "))) {
             report.otherPlugins << line.mid(7);
+        } else if (line.startsWith(QLatin1String("screen "))) {
+            report.given.insert(id, rest);
         } else if (line.startsWith(QLatin1String("image "))) {
-            report.images << line.mid(6).section(QLatin1Char(' '), 1);
+            report.images.append({id, rest});
         }
     }
     return report;
 }
 } // namespace
 
-QString PlasmaBackground::SetScript(const QString& url) {
-    return QStringLiteral("var url = %1;").arg(ScriptLiteral(url)) + QString::fromUtf8(kScriptBody);
+QString PlasmaBackground::SetScript(const std::vector<MonitorPicture>& pictures) {
+    QJsonArray list;
+    for (const MonitorPicture& picture : pictures) {
+        list.append(QJsonObject{{QStringLiteral("x"), picture.origin.x()},
+                                {QStringLiteral("y"), picture.origin.y()},
+                                {QStringLiteral("url"), FileUrl(picture.path)}});
+    }
+    // JSON is a JavaScript literal: no path can break out of it.
+    return QStringLiteral("var pictures = %1;")
+               .arg(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))) +
+           QString::fromUtf8(kScriptBody);
 }
 
 QString PlasmaBackground::ReadScript() {
-    return QStringLiteral("var url = null;") + QString::fromUtf8(kScriptBody);
+    return QStringLiteral("var pictures = null;") + QString::fromUtf8(kScriptBody);
 }
 
 bool PlasmaBackground::SetPicture(const QString& path) {
-    const QString url = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-    const auto output = Evaluate(SetScript(url));
+    return SetMonitorPictures({MonitorPicture{QString(), path, QPoint()}});
+}
+
+bool PlasmaBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {
+    if (pictures.empty()) {
+        return false;
+    }
+    const QString path = pictures.front().path;
+    const auto output = Evaluate(SetScript(pictures));
     if (!output) {
         return false;
     }
@@ -106,10 +135,11 @@ bool PlasmaBackground::SetPicture(const QString& path) {
                      .arg(other.section(QLatin1Char(' '), 0, 0), other.section(QLatin1Char(' '), 1),
                           path));
     }
-    for (const QString& image : report.images) {
-        if (image != url) {
-            DebugLog(
-                QStringLiteral("KDE Plasma: a desktop holds %1 instead of %2").arg(image, url));
+    for (const auto& [id, image] : report.images) {
+        const QString wanted = report.given.value(id, FileUrl(path));
+        if (image != wanted) {
+            DebugLog(QStringLiteral("KDE Plasma: desktop %1 holds %2 instead of %3")
+                         .arg(id, image, wanted));
             took = false;
         }
     }
@@ -128,8 +158,8 @@ QString PlasmaBackground::CurrentPicture() {
     if (report.images.isEmpty()) {
         return QString();
     }
-    const QUrl url(report.images.front());
-    return url.isLocalFile() ? url.toLocalFile() : report.images.front();
+    const QUrl url(report.images.front().second);
+    return url.isLocalFile() ? url.toLocalFile() : report.images.front().second;
 }
 
 } // namespace zarvelo::platform

@@ -152,7 +152,7 @@ std::optional<SwaybgBackground::Client> SwaybgBackground::RecordedClient() const
 }
 
 bool SwaybgBackground::SetPicture(const QString& path) {
-    return SetMonitorPictures({MonitorPicture{QString(), path}});
+    return SetMonitorPictures({MonitorPicture{QString(), path, QPoint()}});
 }
 
 bool SwaybgBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {

@@ -61,7 +61,7 @@ bool XfceBackground::SetBackdrop(const QString& property, const QString& path) {
 }
 
 bool XfceBackground::SetPicture(const QString& path) {
-    return SetMonitorPictures({MonitorPicture{QString(), path}});
+    return SetMonitorPictures({MonitorPicture{QString(), path, QPoint()}});
 }
 
 bool XfceBackground::SetMonitorPictures(const std::vector<MonitorPicture>& pictures) {

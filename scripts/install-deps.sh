@@ -25,6 +25,9 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # headless runs: virtual display, session bus, a CJK font
     xvfb xauth dbus dbus-x11 fonts-wqy-zenhei
+    # RandR monitors on the virtual display (xrandr) and XFCE's settings daemon
+    # (xfconfd, xfconf-query) for the several-screens test
+    x11-xserver-utils xfconf
     # desktop-background tests: gsettings with its schemas, extended attributes
     libglib2.0-bin gsettings-desktop-schemas attr
     # the X11 fallback's tool, driven under Xvfb by the tests

@@ -7,6 +7,8 @@
 #include "service/workers.h"
 #include "settings/settings.h"
 #include "wallpaper/changewp.h"
+#include "wallpaper/desktopwallpaper.h"
+#include "wallpaper/screenlayout.h"
 #include "wallpaper/wpfile.h"
 
 #include <algorithm>
@@ -129,12 +131,29 @@ void TAutoChanger::Poll() {
     PickAndSet(state_.position);
 }
 
+namespace {
+// How many records one change sets: one per screen when each screen is to
+// show its own and the desktop can show different pictures, else one. Reads
+// the service's file and may ask the desktop: runs on a worker.
+int RecordsPerChange(int screens) {
+    if (screens < 2 || !EachScreenOwnWallpaper() ||
+        DesktopBackgroundService().Layout() == platform::MonitorLayout::OnePicture) {
+        return 1;
+    }
+    return std::min(screens, kMaxScreens);
+}
+} // namespace
+
 void TAutoChanger::PickAndSet(qint64 position) {
     const TAutoList list = drawing_;
+    const int screens = int(ReadScreenAreas().size());
     RunThenCallback(
-        pickers_, this, [list, position] { return PickListRecord(list.id, list.tags, position); },
-        [this, position](std::optional<TListPick> pick) {
-            if (!pick) {
+        pickers_, this,
+        [list, position, screens] {
+            return PickListRecords(list.id, list.tags, position, RecordsPerChange(screens));
+        },
+        [this, position](std::vector<TListPick> picks) {
+            if (picks.empty()) {
                 platform::DebugLog(
                     QStringLiteral("automatic change: list %1 \"%2\" is empty or did not load; "
                                    "next try in one interval")
@@ -143,16 +162,24 @@ void TAutoChanger::PickAndSet(qint64 position) {
                 EndChange(position, false, TChangeFailure::ListUnavailable);
                 return;
             }
-            pendingKey_ = WallpaperKey(*pick->record);
-            pendingName_ = pick->record->tag;
-            pendingPos_ = pick->position;
-            listCount_ = pick->count;
-            pendingList_ = pick->list;
-            platform::DebugLog(QStringLiteral("automatic change: position %1 of list %2, %3")
-                                   .arg(pendingPos_)
+            const TListPick& first = picks.front();
+            pendingKey_ = WallpaperKey(*first.record);
+            pendingName_ = first.record->tag;
+            pendingPos_ = picks.back().position;
+            listCount_ = first.count;
+            std::vector<TWP_UnitPtr> records;
+            pendingLists_.clear();
+            for (const TListPick& pick : picks) {
+                records.push_back(pick.record);
+                pendingLists_.push_back(pick.list);
+            }
+            platform::DebugLog(QStringLiteral("automatic change: position %1 of list %2, %3 "
+                                              "(%4 records, one per screen)")
+                                   .arg(first.position)
                                    .arg(drawing_.id)
-                                   .arg(pendingKey_));
-            ChangeWPCur(pick->record);
+                                   .arg(pendingKey_)
+                                   .arg(picks.size()));
+            ChangeWPCurOnScreens(records);
         });
 }
 
@@ -161,7 +188,7 @@ void TAutoChanger::OnFinished(const QString& key, ChangeResult result) {
         return;
     }
     pendingKey_.clear();
-    pendingList_.reset();
+    pendingLists_.clear();
     const qint64 next = pendingPos_ + 1;
     if (result == ChangeResult::NotObtained) {
         ++skips_;

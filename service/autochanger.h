@@ -14,6 +14,11 @@
 //
 // Each change picks its record on a worker and sets it with ChangeWPCur (the
 // viewer's own set-wallpaper: history, [Main] CurWP, snWallpaperChanged).
+// When each screen is to show its own (EachScreenOwnWallpaper) and the desktop
+// can show different pictures, one change picks the next record for each
+// screen, one after the other in the list, and the position moves past them
+// all. The screens are counted at each change, so screens added or removed
+// since are followed.
 // Plans are written to disk by a worker of their own, in order.
 //
 // When a change from a catalogue list fails, the catalogue server is asked
@@ -33,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zarvelo {
 
@@ -114,10 +120,10 @@ private:
     QThreadPool writer_;
 
     bool busy_ = false;
-    TAutoList drawing_;                     // the list of the change that runs
-    QString pendingKey_;                    // the wallpaper the change waits for
-    QString pendingName_;                   // and its name
-    std::shared_ptr<TWP_List> pendingList_; // holds it while it is set
+    TAutoList drawing_;                                   // the list of the change that runs
+    QString pendingKey_;                                  // the wallpaper the change waits for
+    QString pendingName_;                                 // and its name
+    std::vector<std::shared_ptr<TWP_List>> pendingLists_; // hold them while set
     qint64 pendingPos_ = 0;
     qint64 listCount_ = 0;
     int skips_ = 0;

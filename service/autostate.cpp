@@ -15,6 +15,8 @@ const QString kListTags = QStringLiteral("ListTags");
 const QString kPosition = QStringLiteral("Position");
 const QString kInterval = QStringLiteral("Interval");
 const QString kNextChange = QStringLiteral("NextChange");
+const QString kService = QStringLiteral("Service");
+const QString kEachScreenOwn = QStringLiteral("EachScreenOwn");
 constexpr qint64 kMissing = std::numeric_limits<qint64>::min();
 } // namespace
 
@@ -53,6 +55,16 @@ bool SaveAutoState(const QString& file, const TAutoState& state) {
         platform::DebugLog(QStringLiteral("automatic change: %1 not written").arg(file));
     }
     return ok;
+}
+
+bool EachScreenOwnWallpaper() {
+    return platform::IniFile(AutoStateFile()).readBool(kService, kEachScreenOwn, false);
+}
+
+void SetEachScreenOwnWallpaper(bool on) {
+    if (!platform::IniFile(AutoStateFile()).writeBool(kService, kEachScreenOwn, on)) {
+        platform::DebugLog(QStringLiteral("service: %1 not written").arg(AutoStateFile()));
+    }
 }
 
 } // namespace zarvelo

@@ -76,6 +76,18 @@ std::optional<TListPick> PickListRecord(qint32 id, const QString& tags, qint64 p
     return PickServer(list, position);
 }
 
+std::vector<TListPick> PickListRecords(qint32 id, const QString& tags, qint64 position, int count) {
+    std::vector<TListPick> picks;
+    for (int i = 0; i < count; ++i) {
+        auto pick = PickListRecord(id, tags, picks.empty() ? position : picks.back().position + 1);
+        if (!pick || (!picks.empty() && pick->position == picks.front().position)) {
+            break;
+        }
+        picks.push_back(std::move(*pick));
+    }
+    return picks;
+}
+
 std::optional<TListPick> FetchWallpaperRecord(qint32 id) {
     std::optional<TRecordById> found = FetchRecordById(id);
     if (!found) {

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zarvelo {
 
@@ -30,6 +31,13 @@ struct TListPick {
 // page number.
 [[nodiscard]] std::optional<TListPick> PickListRecord(qint32 id, const QString& tags,
                                                       qint64 position);
+// Up to `count` records one after the other from `position` on, for screens
+// that each show their own: the first as PickListRecord gives it, each next
+// one after the one before. Stops early when the list starts again at the
+// first record picked (a list shorter than count) or a record cannot be
+// picked. Empty when the first cannot be picked.
+[[nodiscard]] std::vector<TListPick> PickListRecords(qint32 id, const QString& tags,
+                                                     qint64 position, int count);
 
 // The catalogue record with this id, asked of the catalogue server with
 // "/api/wallpaper?id=N". nullopt (logged) for an id the server does not know

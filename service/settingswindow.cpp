@@ -6,6 +6,7 @@
 #include "platform/debuglog.h"
 #include "platform/paths.h"
 #include "service/autochanger.h"
+#include "service/autostate.h"
 #include "service/statusicon.h"
 #include "service/workers.h"
 #include "settings/settings.h"
@@ -99,7 +100,7 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
     setWindowTitle(tr("Zarvelo 设置"));
     setObjectName(QStringLiteral("TFrm_ZIR_SrvSettings"));
     setAccessibleName(tr("Zarvelo 设置"));
-    resize(380, 262);
+    resize(380, 290);
     loader_.setMaxThreadCount(1);
 
     DDForm = new TDDUIForm(this);
@@ -191,13 +192,26 @@ TSettingsWindow::TSettingsWindow(QWidget* parent) : QWidget(parent) {
         Announce();
     };
 
+    DDChk_EachScreen = new TDDUICheckBox(DDForm);
+    DDChk_EachScreen->SetPicture(DDChk_AutoStart->Picture());
+    DDChk_EachScreen->SetCaption(tr("每个屏幕各换一张壁纸"));
+    DDChk_EachScreen->SetFont(TextFont());
+    DDChk_EachScreen->setGeometry(left, 224, 240,
+                                  std::max(DDChk_EachScreen->Picture().height(), 18));
+    DDChk_EachScreen->setCursor(Qt::PointingHandCursor);
+    DDChk_EachScreen->setAccessibleName(tr("每个屏幕各换一张壁纸"));
+    DDChk_EachScreen->OnClick = [this](TDDUIWidget*) {
+        SetEachScreenOwnWallpaper(DDChk_EachScreen->Checked());
+        Announce();
+    };
+
     // Reading order for the Tab key, the caption's close button last; the
     // first focus is on the first setting.
     QWidget* previous = DDChk_AutoChange;
     for (QWidget* next :
          {static_cast<QWidget*>(DDMnBtn_AutoTime), static_cast<QWidget*>(DDMnBtn_AutoList),
           static_cast<QWidget*>(DDChk_AutoStart), static_cast<QWidget*>(DDChk_StatusIcon),
-          static_cast<QWidget*>(DDForm->CloseButton())}) {
+          static_cast<QWidget*>(DDChk_EachScreen), static_cast<QWidget*>(DDForm->CloseButton())}) {
         if (next != nullptr) {
             setTabOrder(previous, next);
             previous = next;
@@ -272,6 +286,7 @@ void TSettingsWindow::Refresh() {
     DDChk_AutoChange->SetChecked(s.AutoChange());
     DDChk_AutoStart->SetChecked(s.AutoStart());
     DDChk_StatusIcon->SetChecked(StatusIconWanted());
+    DDChk_EachScreen->SetChecked(EachScreenOwnWallpaper());
     const int interval = s.AutoInterval();
     QString caption;
     for (int i = 0; i < DDPM_AutoTime->Count(); ++i) {

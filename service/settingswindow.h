@@ -3,8 +3,10 @@
 // The service's settings window "Zarvelo 设置" (the settings page the
 // viewer's caption button asks for): the automatic change on or off, its
 // interval (the nine items of the viewer's interval menu), the list it draws
-// from, start at log-in, and whether the service's icon shows in the
-// desktop's status area. Every change is written to Config.dat first
+// from, start at log-in, whether the service's icon shows in the desktop's
+// status area, and whether the automatic change gives each screen a
+// wallpaper of its own (the last two in the service's own file,
+// autostate.h). Every change is written to Config.dat first
 // (through Settings()) and then announced with snSettingsChanged, so the
 // service itself and an open viewer follow; start at log-in also writes or
 // removes the XDG autostart entry of kvex_srv ([Main] AutoStart mirrors it).
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] TDDUICheckBox* AutoChangeBox() const { return DDChk_AutoChange; }
     [[nodiscard]] TDDUICheckBox* AutoStartBox() const { return DDChk_AutoStart; }
     [[nodiscard]] TDDUICheckBox* StatusIconBox() const { return DDChk_StatusIcon; }
+    [[nodiscard]] TDDUICheckBox* EachScreenBox() const { return DDChk_EachScreen; }
     [[nodiscard]] TDDUIMenuButton* IntervalButton() const { return DDMnBtn_AutoTime; }
     [[nodiscard]] TDDUIPopupMenu* IntervalMenu() const { return DDPM_AutoTime; }
     [[nodiscard]] TDDUIMenuButton* ListButton() const { return DDMnBtn_AutoList; }
@@ -72,6 +75,7 @@ private:
     TDDUIPopupMenu* DDPM_AutoList;
     TDDUICheckBox* DDChk_AutoStart;
     TDDUICheckBox* DDChk_StatusIcon;
+    TDDUICheckBox* DDChk_EachScreen;
 
     std::vector<TCategoryName> categories_;
     bool categoriesAsked_ = false;

@@ -795,6 +795,10 @@
         <translation>Show an icon in the status area</translation>
     </message>
     <message>
+        <source>每个屏幕各换一张壁纸</source>
+        <translation>Give each screen a wallpaper of its own</translation>
+    </message>
+    <message>
         <source>%1 分钟</source>
         <translation>%1 minutes</translation>
     </message>

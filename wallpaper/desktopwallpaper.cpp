@@ -208,24 +208,44 @@ bool ApplyWallpaperCopy(const PreparedWallpaper& prepared) {
 }
 
 bool SetDesktopWallpaperOnScreens(const QString& file, const std::vector<ScreenArea>& screens) {
+    return SetDesktopWallpapersOnScreens({file}, screens);
+}
+
+bool SetDesktopWallpapersOnScreens(const QStringList& files,
+                                   const std::vector<ScreenArea>& screens) {
+    if (files.isEmpty()) {
+        return false;
+    }
     const platform::MonitorLayout layout = DesktopBackgroundService().Layout();
     if (screens.size() < 2 || layout == platform::MonitorLayout::OnePicture) {
-        return SetDesktopWallpaper(file);
+        return SetDesktopWallpaper(files.front());
     }
     if (busy.load()) {
         platform::DebugLog(QStringLiteral("wallpaper: an apply is running; dropped"));
         return false;
     }
-    QImageReader reader(file);
-    reader.setAutoTransform(false);
-    const QImage source = reader.read();
-    if (source.isNull()) {
-        platform::DebugLog(
-            QStringLiteral("wallpaper: cannot read %1: %2").arg(file, reader.errorString()));
-        return false;
+    // Each file read once, however many screens show it.
+    std::vector<QImage> sources;
+    for (qsizetype i = 0; i < files.size() && i < qsizetype(screens.size()); ++i) {
+        const qsizetype same = files.indexOf(files[i]);
+        if (same < i) {
+            sources.push_back(sources[size_t(same)]);
+            continue;
+        }
+        QImageReader reader(files[i]);
+        reader.setAutoTransform(false);
+        sources.push_back(reader.read());
+        if (sources.back().isNull()) {
+            platform::DebugLog(QStringLiteral("wallpaper: cannot read %1: %2")
+                                   .arg(files[i], reader.errorString()));
+            return false;
+        }
     }
+    const auto sourceOf = [&sources](size_t screen) -> const QImage& {
+        return sources[screen < sources.size() ? screen : 0];
+    };
     if (layout == platform::MonitorLayout::Spanned) {
-        const auto prepared = StageImage(ComposeSpanned(source, screens));
+        const auto prepared = StageImage(ComposeSpanned(sources, screens));
         return prepared && ApplyPrepared(*prepared, [](platform::DesktopBackground& desktop,
                                                        const QString& path) {
                    return desktop.SetSpannedPicture(path);
@@ -233,15 +253,16 @@ bool SetDesktopWallpaperOnScreens(const QString& file, const std::vector<ScreenA
     }
     // Each screen its own copy at its size; the first screen's is the desktop
     // copy that WallpaperFile names.
-    const auto first = StageImage(PictureForScreen(source, screens.front().pixels.size()));
+    const auto first = StageImage(PictureForScreen(sourceOf(0), screens.front().pixels.size()));
     if (!first) {
         return false;
     }
-    std::vector<platform::MonitorPicture> pictures{{screens.front().name, QString()}};
+    std::vector<platform::MonitorPicture> pictures{
+        {screens.front().name, QString(), screens.front().origin}};
     QStringList extras;
     for (size_t i = 1; i < screens.size(); ++i) {
         const QString target = ScreenCopyName(static_cast<int>(i));
-        const auto copy = StageImage(PictureForScreen(source, screens[i].pixels.size()));
+        const auto copy = StageImage(PictureForScreen(sourceOf(i), screens[i].pixels.size()));
         if (!copy || !QFile::rename(copy->staged, target)) {
             if (copy) {
                 QFile::remove(copy->staged);
@@ -253,7 +274,7 @@ bool SetDesktopWallpaperOnScreens(const QString& file, const std::vector<ScreenA
             return false;
         }
         extras << target;
-        pictures.push_back({screens[i].name, target});
+        pictures.push_back({screens[i].name, target, screens[i].origin});
     }
     return ApplyPrepared(
         *first,

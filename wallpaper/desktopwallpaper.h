@@ -30,6 +30,7 @@
 #include "wallpaper/screenlayout.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <mutex>
@@ -70,6 +71,11 @@ void SetDesktopBackgroundService(std::unique_ptr<platform::DesktopBackground> se
 // that shows one picture everywhere, the same as SetDesktopWallpaper.
 [[nodiscard]] bool SetDesktopWallpaperOnScreens(const QString& file,
                                                 const std::vector<ScreenArea>& screens);
+// The same with a picture file per screen: files[i] for screen i, the first
+// file for screens past the end of files. A desktop that shows one picture
+// everywhere gets the first file. False when a file cannot be read.
+[[nodiscard]] bool SetDesktopWallpapersOnScreens(const QStringList& files,
+                                                 const std::vector<ScreenArea>& screens);
 
 // The picture the desktop shows (empty when it cannot tell).
 [[nodiscard]] QString GetDesktopWallpaper();

@@ -4,19 +4,37 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <mutex>
+
 namespace zarvelo {
 
 namespace {
+std::mutex overrideLock;
+std::vector<ScreenArea> screensOverride;
+
 ScreenArea AreaOf(const QScreen& screen) {
     const qreal ratio = screen.devicePixelRatio();
     const QRect logical = screen.geometry();
     return ScreenArea{screen.name(),
                       QRect(qRound(logical.x() * ratio), qRound(logical.y() * ratio),
-                            qRound(logical.width() * ratio), qRound(logical.height() * ratio))};
+                            qRound(logical.width() * ratio), qRound(logical.height() * ratio)),
+                      logical.topLeft()};
 }
 } // namespace
 
+void SetScreenAreasOverride(std::vector<ScreenArea> screens) {
+    const std::lock_guard guard(overrideLock);
+    screensOverride = std::move(screens);
+}
+
 std::vector<ScreenArea> ReadScreenAreas() {
+    {
+        const std::lock_guard guard(overrideLock);
+        if (!screensOverride.empty()) {
+            return screensOverride;
+        }
+    }
     std::vector<ScreenArea> areas;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return areas;
@@ -49,9 +67,11 @@ QImage PictureForScreen(const QImage& source, QSize size) {
     return source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-QImage ComposeSpanned(const QImage& source, const std::vector<ScreenArea>& screens) {
+QImage ComposeSpanned(const std::vector<QImage>& sources, const std::vector<ScreenArea>& screens) {
     const QRect span = SpanRect(screens);
-    if (source.isNull() || span.isEmpty() || span.width() > kMaxSpanSide ||
+    const bool anyNull =
+        std::any_of(sources.begin(), sources.end(), [](const QImage& s) { return s.isNull(); });
+    if (sources.empty() || anyNull || span.isEmpty() || span.width() > kMaxSpanSide ||
         span.height() > kMaxSpanSide) {
         return QImage();
     }
@@ -59,10 +79,15 @@ QImage ComposeSpanned(const QImage& source, const std::vector<ScreenArea>& scree
     composed.fill(Qt::black);
     QPainter painter(&composed);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const ScreenArea& screen : screens) {
-        painter.drawImage(screen.pixels.translated(-span.topLeft()), source);
+    for (size_t i = 0; i < screens.size(); ++i) {
+        painter.drawImage(screens[i].pixels.translated(-span.topLeft()),
+                          sources[i < sources.size() ? i : 0]);
     }
     return composed;
+}
+
+QImage ComposeSpanned(const QImage& source, const std::vector<ScreenArea>& screens) {
+    return ComposeSpanned(std::vector<QImage>{source}, screens);
 }
 
 } // namespace zarvelo

@@ -9,6 +9,7 @@
 // functions are pure and run on any thread.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -16,11 +17,14 @@
 
 namespace zarvelo {
 
-// One screen: its connector name and its rectangle on the whole desktop in
-// physical pixels (logical geometry × device pixel ratio).
+// One screen: its connector name, its rectangle on the whole desktop in
+// physical pixels (logical geometry × device pixel ratio) and its top-left
+// corner in the window system's logical coordinates (as desktops that name
+// screens by place know it).
 struct ScreenArea {
     QString name;
     QRect pixels;
+    QPoint origin;
     friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
 };
 
@@ -31,6 +35,9 @@ inline constexpr int kMaxSpanSide = 32768;
 
 // Every screen the application sees, the primary one first. GUI thread only.
 [[nodiscard]] std::vector<ScreenArea> ReadScreenAreas();
+// For tests and benches: ReadScreenAreas answers these screens (an empty list
+// clears it). Any thread.
+void SetScreenAreasOverride(std::vector<ScreenArea> screens);
 
 // The rectangle covering all screens.
 [[nodiscard]] QRect SpanRect(const std::vector<ScreenArea>& screens);
@@ -39,9 +46,13 @@ inline constexpr int kMaxSpanSide = 32768;
 // size is empty.
 [[nodiscard]] QImage PictureForScreen(const QImage& source, QSize size);
 
-// One picture of SpanRect's size: source stretched onto each screen's
-// rectangle, black where no screen lies. A null image when source is null,
-// there is no screen or the span exceeds kMaxSpanSide.
+// One picture of SpanRect's size: sources[i] stretched onto screen i's
+// rectangle (the first source onto screens past the end of sources), black
+// where no screen lies. A null image when a source is null or missing, there
+// is no screen or the span exceeds kMaxSpanSide.
+[[nodiscard]] QImage ComposeSpanned(const std::vector<QImage>& sources,
+                                    const std::vector<ScreenArea>& screens);
+// The same picture on every screen.
 [[nodiscard]] QImage ComposeSpanned(const QImage& source, const std::vector<ScreenArea>& screens);
 
 } // namespace zarvelo

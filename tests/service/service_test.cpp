@@ -29,7 +29,9 @@
 #include "ui/skin/dduipopupmenu.h"
 #include "wallpaper/desktopwallpaper.h"
 #include "wallpaper/screen.h"
+#include "wallpaper/screenlayout.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QSignalSpy>
@@ -89,6 +91,7 @@ protected:
         FreeSettings();
         SetDesktopBackgroundService(nullptr);
         SetScreenSizeOverride(QSize());
+        SetScreenAreasOverride({});
         qunsetenv("GSETTINGS_BACKEND");
     }
 
@@ -224,6 +227,73 @@ TEST_F(ServiceTest, RestartPastTheDueTimeChangesOnce) {
     EXPECT_EQ(RunDue(), kNone) << "a second change for a missed interval";
     EXPECT_EQ(service_->Changer().State().nextChange, now_ + 10 * kMinute);
     EXPECT_EQ(service_->Changer().State().position, 2);
+}
+
+// The average colour of a part of a picture.
+QColor MeanColor(const QImage& image, const QRect& part) {
+    return image.copy(part)
+        .scaled(1, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .pixelColor(0, 0);
+}
+
+int ColorDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
+}
+
+// Each screen its own wallpaper (the service's setting): one change sets the
+// next records of the list, one per screen, and moves past them all; screens
+// added or removed since are followed at the next change. GNOME shows one
+// picture spanning the screens.
+TEST_F(ServiceTest, EachScreenGetsTheNextWallpaperOfItsList) {
+    const auto [list, ids] = TagListWith(3);
+    ASSERT_FALSE(ids.isEmpty()) << "the demo catalogue has no tag list of three wallpapers";
+    std::vector<ScreenArea> screens{{"eDP-1", QRect(0, 0, 1920, 1080), QPoint(0, 0)},
+                                    {"HDMI-1", QRect(1920, 0, 1280, 1024), QPoint(1920, 0)}};
+    SetScreenAreasOverride(screens);
+    StartService();
+    const auto spanned = [] { return QImage(GetDesktopWallpaper()); };
+    const auto screensDiffer = [&](const QImage& shown) {
+        return ColorDistance(MeanColor(shown, screens[0].pixels),
+                             MeanColor(shown, screens[1].pixels)) > 30;
+    };
+
+    // Off (the default): both screens show the same wallpaper.
+    ASSERT_FALSE(EachScreenOwnWallpaper());
+    ChooseList(list.id, list.tags, 5);
+    ASSERT_EQ(RunDue(), kApplied);
+    EXPECT_EQ(CurWP(), ids[0]);
+    EXPECT_EQ(service_->Changer().State().position, 1);
+    EXPECT_EQ(spanned().size(), QSize(3200, 1080));
+    EXPECT_FALSE(screensDiffer(spanned()));
+
+    // On: the first screen the next record, the second the one after it.
+    SetEachScreenOwnWallpaper(true);
+    now_ += 5 * kMinute;
+    ASSERT_EQ(RunDue(), kApplied);
+    EXPECT_EQ(CurWP(), ids[1]);
+    EXPECT_EQ(service_->Changer().State().position, 3);
+    EXPECT_EQ(spanned().size(), QSize(3200, 1080));
+    EXPECT_TRUE(screensDiffer(spanned()));
+
+    // A third screen plugged in: three records, a wider picture.
+    screens.push_back({"DP-2", QRect(3200, 0, 800, 600), QPoint(3200, 0)});
+    SetScreenAreasOverride(screens);
+    now_ += 5 * kMinute;
+    ASSERT_EQ(RunDue(), kApplied);
+    const qsizetype first = ids.size() > 3 ? 3 : 0; // past the end: the list starts again
+    EXPECT_EQ(CurWP(), ids[first]);
+    EXPECT_EQ(spanned().size(), QSize(4000, 1080));
+    // Positions past the end start again at the first record.
+    const qint64 afterThree = (first + 2) % ids.size() + 1;
+    EXPECT_EQ(service_->Changer().State().position, afterThree);
+
+    // Back to one screen: one record, a picture of that screen's size.
+    SetScreenAreasOverride({screens.front()});
+    now_ += 5 * kMinute;
+    ASSERT_EQ(RunDue(), kApplied);
+    EXPECT_EQ(spanned().size(), QSize(1920, 1080));
+    EXPECT_EQ(service_->Changer().State().position, (afterThree < ids.size() ? afterThree : 0) + 1);
 }
 
 TEST_F(ServiceTest, GarbageSettingsAndEmptyListsDoNotSpin) {
@@ -451,6 +521,50 @@ TEST_F(ServiceTest, SettingsWindowOpensWithTheFocusOnTheFirstSetting) {
     QTest::keyClick(focus, Qt::Key_Return);
     EXPECT_TRUE(window->isVisible());
     EXPECT_NE(window->AutoChangeBox()->Checked(), checked);
+}
+
+// The each-screen box: below the status-icon box, off by default, named for
+// assistive tools; a click writes the service's own file (never Config.dat)
+// before it announces the change.
+TEST_F(ServiceTest, EachScreenBoxWritesTheServicesOwnFile) {
+    StartService();
+    service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
+    TSettingsWindow* window = service_->SettingsWindow();
+    ASSERT_NE(window, nullptr);
+    TDDUICheckBox* box = window->EachScreenBox();
+    EXPECT_FALSE(box->Checked());
+    EXPECT_GT(box->y(), window->StatusIconBox()->geometry().bottom());
+    EXPECT_LE(box->geometry().bottom(), window->height());
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::CheckBox);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("每个屏幕各换一张壁纸"));
+
+    // A viewer in this process that reads the file when the notice arrives.
+    viewer_.reset();
+    QStringList seen;
+    const auto viewer = platform::TheSuiteBus().registerWindow(
+        "TFrm_ZIR_List", "Zarvelo",
+        [&](quint32 msg, qint64, qint64, bool) {
+            if (msg == suite::MSG_SETTINGS_CHANGED) {
+                seen << (EachScreenOwnWallpaper() ? "on" : "off");
+            }
+        },
+        {});
+    ASSERT_NE(viewer, nullptr);
+    const QByteArray config = test::ReadFile(ConfigFile());
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(access->state().checked);
+    QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen, (QStringList{"on", "off", "on"}));
+    EXPECT_TRUE(EachScreenOwnWallpaper());
+    EXPECT_EQ(test::ReadFile(ConfigFile()), config);
+    EXPECT_TRUE(test::ReadFile(AutoStateFile()).contains("EachScreenOwn=1"));
+    window->close();
+    service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
+    EXPECT_TRUE(service_->SettingsWindow()->EachScreenBox()->Checked());
 }
 
 TEST(AutostartEntry, ExecQuotesThePath) {

@@ -4,13 +4,18 @@
 
 namespace zarvelo::test {
 
-Xvfb::Xvfb(const QString& screen) {
+Xvfb::Xvfb(const QString& screen, const QStringList& options) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         return;
     }
-    process_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                            QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    const QStringList args{QStringLiteral("-displayfd"),
+                           QStringLiteral("1"),
+                           QStringLiteral("-screen"),
+                           QStringLiteral("0"),
+                           screen,
+                           QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")};
+    process_.start(QStringLiteral("Xvfb"), args + options);
     if (!process_.waitForStarted(10000)) {
         return;
     }

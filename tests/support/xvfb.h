@@ -8,13 +8,15 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace zarvelo::test {
 
 class Xvfb {
 public:
-    // screen: Xvfb's "WxHxD" of screen 0.
-    explicit Xvfb(const QString& screen = QStringLiteral("1024x768x24"));
+    // screen: Xvfb's "WxHxD" of screen 0; options: more of Xvfb's options.
+    explicit Xvfb(const QString& screen = QStringLiteral("1024x768x24"),
+                  const QStringList& options = {});
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
     Xvfb& operator=(const Xvfb&) = delete;

@@ -2,6 +2,7 @@
 // their own: the real swaybg against a headless sway, and wbg (which Debian
 // does not package) through a stand-in that stays running as wbg does.
 
+#include "headlesssway.h"
 #include "platform/hyprlandbackground.h"
 #include "platform/paths.h"
 #include "platform/runtimedir.h"
@@ -15,18 +16,17 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
 namespace zarvelo::platform {
 namespace {
 
+using test::HeadlessSway;
 using test::StandIns;
 using test::TempHome;
 
@@ -64,19 +64,6 @@ QStringList DesktopCopies(const TempHome& home, const char* ext) {
     return copies;
 }
 
-QStringList Cmdline(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    QStringList args;
-    for (const QByteArray& arg : file.readAll().split('\0')) {
-        args << QString::fromUtf8(arg);
-    }
-    args.removeLast();
-    return args;
-}
-
 // Ends the client a backend recorded, at the end of a test.
 void EndRecorded(const SwaybgBackground& backend) {
     if (const auto client = backend.RecordedClient()) {
@@ -112,7 +99,7 @@ protected:
 };
 
 TEST_F(WbgTest, StartsWbgWhenSwaybgIsMissingAndReplacesOnlyItsOwnClient) {
-    ASSERT_EQ(SwaybgBackground::ClientCommand({{QString(), pictures_[0]}}),
+    ASSERT_EQ(SwaybgBackground::ClientCommand({{QString(), pictures_[0], {}}}),
               (QStringList{"wbg", pictures_[0]}));
     SwaybgBackground backend;
     ASSERT_TRUE(backend.SetPicture(pictures_[0]));
@@ -221,75 +208,6 @@ TEST_F(WbgTest, HyprlandWithoutHyprpaperUsesTheClient) {
 
 // --- the real swaybg on a headless sway --------------------------------------
 
-// sway with the headless backend and the given number of outputs
-// (HEADLESS-1, HEADLESS-2, ...). sway refuses to run as
-// root, so under root it runs as nobody, in a runtime folder of nobody's that
-// root may still enter.
-class HeadlessSway {
-public:
-    explicit HeadlessSway(int outputs) {
-        if (QStandardPaths::findExecutable("sway").isEmpty()) {
-            return;
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("WAYLAND_DISPLAY");
-        env.remove("DISPLAY");
-        env.remove("SWAYSOCK");
-        env.insert("XDG_RUNTIME_DIR", dir_.path());
-        env.insert("HOME", dir_.path());
-        env.insert("WLR_BACKENDS", "headless");
-        env.insert("WLR_HEADLESS_OUTPUTS", QString::number(outputs));
-        env.insert("WLR_LIBINPUT_NO_DEVICES", "1");
-        env.insert("WLR_RENDERER", "pixman");
-        QStringList command{"sway", "-c", "/dev/null"};
-        if (::geteuid() == 0) {
-            const passwd* nobody = ::getpwnam("nobody");
-            if (nobody == nullptr ||
-                ::chown(dir_.path().toUtf8().constData(), nobody->pw_uid, nobody->pw_gid) != 0) {
-                return;
-            }
-            command =
-                QStringList{"setpriv", QStringLiteral("--reuid=%1").arg(nobody->pw_uid),
-                            QStringLiteral("--regid=%1").arg(nobody->pw_gid), "--clear-groups"} +
-                command;
-        }
-        sway_.setProcessEnvironment(env);
-        sway_.setStandardOutputFile(QProcess::nullDevice());
-        sway_.setStandardErrorFile(QProcess::nullDevice());
-        sway_.start(command.first(), command.mid(1));
-        (void)QTest::qWaitFor(
-            [&] {
-                const QStringList sockets =
-                    QDir(dir_.path()).entryList({"wayland-*"}, QDir::System);
-                for (const QString& name : sockets) {
-                    if (!name.endsWith(".lock")) {
-                        socket_ = dir_.path() + '/' + name;
-                    }
-                }
-                return !socket_.isEmpty() || sway_.state() == QProcess::NotRunning;
-            },
-            15000);
-    }
-    ~HeadlessSway() {
-        sway_.terminate();
-        if (!sway_.waitForFinished(5000)) {
-            sway_.kill();
-            sway_.waitForFinished();
-        }
-    }
-    HeadlessSway(const HeadlessSway&) = delete;
-    HeadlessSway& operator=(const HeadlessSway&) = delete;
-
-    // The compositor's socket, absolute (usable as WAYLAND_DISPLAY); empty
-    // when sway is missing or did not start.
-    [[nodiscard]] QString socket() const { return socket_; }
-
-private:
-    QTemporaryDir dir_;
-    QProcess sway_;
-    QString socket_;
-};
-
 template <int Outputs> class SwaybgFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -319,8 +237,9 @@ TEST_F(SwaybgTest, KeepsOneSwaybgOnTheCompositorAndLeavesOthersAlone) {
     ASSERT_TRUE(backend.SetPicture(pictures_[0]));
     const auto first = backend.RecordedClient();
     ASSERT_TRUE(first);
-    EXPECT_EQ(Cmdline(first->pid), (QStringList{QStandardPaths::findExecutable("swaybg"), "-o", "*",
-                                                "-i", pictures_[0], "-m", "stretch"}));
+    EXPECT_EQ(test::ProcessArguments(first->pid),
+              (QStringList{QStandardPaths::findExecutable("swaybg"), "-o", "*", "-i", pictures_[0],
+                           "-m", "stretch"}));
     ASSERT_TRUE(backend.SetPicture(pictures_[1]));
     const auto second = backend.RecordedClient();
     ASSERT_TRUE(second);
@@ -350,11 +269,12 @@ TEST_F(TwoOutputSwaybgTest, EachOutputGetsItsOwnPicture) {
     SwaybgBackground backend;
     EXPECT_EQ(backend.Layout(), MonitorLayout::PerMonitor);
     EXPECT_FALSE(backend.SetMonitorPictures(
-        {{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", home_.root() + "other.bmp"}}));
-    ASSERT_TRUE(backend.SetMonitorPictures({{"HEADLESS-1", pictures_[0]}, {"HEADLESS-2", second}}));
+        {{"HEADLESS-1", pictures_[0], {}}, {"HEADLESS-2", home_.root() + "other.bmp", {}}}));
+    ASSERT_TRUE(
+        backend.SetMonitorPictures({{"HEADLESS-1", pictures_[0], {}}, {"HEADLESS-2", second, {}}}));
     const auto client = backend.RecordedClient();
     ASSERT_TRUE(client);
-    EXPECT_EQ(Cmdline(client->pid),
+    EXPECT_EQ(test::ProcessArguments(client->pid),
               (QStringList{QStandardPaths::findExecutable("swaybg"), "-o", "*", "-i", pictures_[0],
                            "-m", "stretch", "-o", "HEADLESS-1", "-i", pictures_[0], "-m", "stretch",
                            "-o", "HEADLESS-2", "-i", second, "-m", "stretch"}));

@@ -22,7 +22,9 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 #include <QFile>
+#include <QJSEngine>
 #include <QProcess>
+#include <QRect>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QThread>
@@ -237,7 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "/backdrop/single-workspace-mode\n",
                  false,
                  {XF "[-l]"}},
-        ToolCase{"XfconfMissing", DesktopKind::Xfce, "other", "", "", false, {}},
+        // As xfconf-query without a settings daemon to reach. (A stand-in: the
+        // real program, when installed, would start the user's own daemon.)
+        ToolCase{"XfconfFails",
+                 DesktopKind::Xfce,
+                 "xfconf-query",
+                 "echo 'Failed to init libxfconf' >&2; exit 1",
+                 "",
+                 false,
+                 {XF "[-l]"}},
         ToolCase{"Sway",
                  DesktopKind::Sway,
                  "swaymsg",
@@ -292,6 +302,36 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{
             "X11Feh", DesktopKind::X11, "feh", kFehStandIn, "", true, {"feh [--bg-scale] [%P]"}},
         ToolCase{"UnknownDesktopRunsNothing", DesktopKind::Unknown, "feh", "", "", false, {}}));
+
+// hyprpaper with two monitors: each its own picture, the first picture as the
+// fallback; read back per monitor; a monitor that shows another picture is
+// no success.
+TEST(Hyprpaper, EachMonitorGetsItsOwnPicture) {
+    test::TempHome home;
+    StandIns tools;
+    tools.Add("hyprctl", kHyprctlStandIn);
+    const QString first = home.cacheHome() + "wallpaper.bmp";
+    const QString second = home.cacheHome() + "wallpaper-m1.bmp";
+    ASSERT_TRUE(test::WriteFile(first, "a"));
+    ASSERT_TRUE(test::WriteFile(second, "b"));
+    HyprlandBackground hyprland;
+    EXPECT_EQ(hyprland.Layout(), MonitorLayout::PerMonitor);
+    ASSERT_TRUE(hyprland.SetMonitorPictures({{"DP-1", first, {}}, {"HDMI-A-1", second, {}}}));
+    EXPECT_EQ(tools.Calls(),
+              (QStringList{HYPR "[preload] [" + first + "]", HYPR "[preload] [" + second + "]",
+                           "hyprctl [-j] [monitors]", HYPR "[wallpaper] [DP-1," + first + "]",
+                           HYPR "[wallpaper] [HDMI-A-1," + second + "]",
+                           HYPR "[wallpaper] [," + first + "]", HYPR "[unload] [all]",
+                           HYPR "[listactive]"}));
+    EXPECT_EQ(hyprland.CurrentPicture(), first);
+    // A monitor the pictures do not name (HDMI-A-1 here) shows the first.
+    ASSERT_TRUE(hyprland.SetMonitorPictures({{"DP-1", second, {}}, {"DP-9", first, {}}}));
+    EXPECT_TRUE(
+        test::ReadFile(tools.StateDir() + "/active").contains(("HDMI-A-1 = " + second).toUtf8()));
+    // A picture hyprpaper cannot load: nothing is set.
+    EXPECT_FALSE(hyprland.SetMonitorPictures(
+        {{"DP-1", first, {}}, {"HDMI-A-1", home.cacheHome() + "gone.bmp", {}}}));
+}
 
 TEST(SwayCommand, QuotesThePath) {
     EXPECT_EQ(SwayBackground::Command(QStringLiteral("/a b/\"x\"\\;y.jpg")),
@@ -415,12 +455,59 @@ class FakePlasmaShell : public QObject {
 public:
     QStringList scripts;
     QString output;
+    // When set, scripts run in a JavaScript engine against desktops on these
+    // screens (as plasmashell's scripting gives them: containments with a
+    // screen number and their config, screenGeometry by number); the output
+    // is what they print.
+    QList<QRect> screens;
 
 public Q_SLOTS:
     QString evaluateScript(const QString& script) {
         scripts << script;
-        return output;
+        if (screens.isEmpty()) {
+            return output;
+        }
+        if (!engine_) {
+            engine_ = std::make_unique<QJSEngine>();
+            QString setup = QStringLiteral(R"(
+var out = "";
+function print(text) { out += text; }
+var geometries = [];
+var shell = [];
+function desktops() { return shell; }
+function screenGeometry(n) { return geometries[n]; }
+function desktop(id, screen) {
+    return { id: id, screen: screen, wallpaperPlugin: "org.kde.image", config: {},
+             currentConfigGroup: [],
+             writeConfig: function(k, v) { this.config[k] = v; },
+             readConfig: function(k) { return this.config[k] === undefined ? "" : this.config[k]; },
+             reloadConfig: function() {} };
+})");
+            for (int i = 0; i < screens.size(); ++i) {
+                const QRect& r = screens[i];
+                setup += QStringLiteral("geometries.push({x:%1,y:%2,width:%3,height:%4});"
+                                        "shell.push(desktop(%5, %6));")
+                             .arg(r.x())
+                             .arg(r.y())
+                             .arg(r.width())
+                             .arg(r.height())
+                             .arg(i + 1)
+                             .arg(i);
+            }
+            // A containment on no screen (a removed monitor's).
+            setup += QStringLiteral("shell.push(desktop(9, -1));");
+            engine_->evaluate(setup);
+        }
+        engine_->evaluate(QStringLiteral("out = \"\";"));
+        const QJSValue result = engine_->evaluate(script);
+        if (result.isError()) {
+            return QStringLiteral("error ") + result.toString();
+        }
+        return engine_->globalObject().property(QStringLiteral("out")).toString();
     }
+
+private:
+    std::unique_ptr<QJSEngine> engine_;
 };
 
 class PlasmaTest : public TempHomeTest {
@@ -445,10 +532,36 @@ TEST_F(PlasmaTest, WritesImageAndFillModeThroughAScriptAndReadsBack) {
     PlasmaBackground plasma;
     EXPECT_TRUE(plasma.SetPicture(path));
     ASSERT_EQ(shell_.scripts.size(), 1);
-    EXPECT_EQ(shell_.scripts[0], PlasmaBackground::SetScript(url));
-    EXPECT_TRUE(shell_.scripts[0].startsWith("var url = \"" + url + "\";"));
+    EXPECT_EQ(shell_.scripts[0], PlasmaBackground::SetScript({{"", path, {}}}));
+    EXPECT_TRUE(shell_.scripts[0].startsWith("var pictures = [{\"url\":\"" + url + "\""));
     EXPECT_TRUE(shell_.scripts[0].contains("d.writeConfig(\"FillMode\", 0)"));
     EXPECT_EQ(plasma.CurrentPicture(), path);
+}
+
+// Each screen's containment gets the picture made for the screen at its
+// place; a containment on no screen gets the first. The script runs in a
+// JavaScript engine as plasmashell would run it.
+TEST_F(PlasmaTest, EachScreenContainmentGetsItsOwnPicture) {
+    shell_.screens = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    const QString first = home_.cacheHome() + "wallpaper.bmp";
+    const QString second = home_.cacheHome() + "wallpaper-m1 'x\".bmp";
+    PlasmaBackground plasma;
+    EXPECT_EQ(plasma.Layout(), MonitorLayout::PerMonitor);
+    ASSERT_TRUE(plasma.SetMonitorPictures(
+        {{"eDP-1", first, QPoint(0, 0)}, {"HDMI-1", second, QPoint(1920, 0)}}));
+    const QString shown = shell_.evaluateScript(PlasmaBackground::ReadScript());
+    const auto url = [](const QString& path) {
+        return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    };
+    EXPECT_EQ(shown, "image 1 " + url(first) + "\nimage 2 " + url(second) + "\nimage 9 " +
+                         url(first) + "\n");
+    EXPECT_EQ(plasma.CurrentPicture(), first);
+    // The screens swapped places since: the read-back finds each containment
+    // holding the picture of the screen now at its place.
+    ASSERT_TRUE(plasma.SetMonitorPictures(
+        {{"HDMI-1", second, QPoint(0, 0)}, {"eDP-1", first, QPoint(1920, 0)}}));
+    EXPECT_TRUE(shell_.evaluateScript(PlasmaBackground::ReadScript())
+                    .startsWith("image 1 " + url(second) + "\nimage 2 " + url(first)));
 }
 
 TEST_F(PlasmaTest, DesktopThatCannotShowItIsNotSuccess) {

@@ -222,8 +222,8 @@ TEST_F(DesktopWallpaperTest, GnomeValueChangesAtEveryApply) {
 
 // Two screens of different sizes side by side, the second lower than the
 // first; in physical pixels.
-const std::vector<ScreenArea> kTwoScreens{{"eDP-1", QRect(0, 0, 1920, 1080)},
-                                          {"HDMI-1", QRect(1920, 0, 1280, 1024)}};
+const std::vector<ScreenArea> kTwoScreens{{"eDP-1", QRect(0, 0, 1920, 1080), QPoint(0, 0)},
+                                          {"HDMI-1", QRect(1920, 0, 1280, 1024), QPoint(1920, 0)}};
 
 // GNOME shows one picture: it spans both screens, the wallpaper stretched
 // onto each screen's place and black below the shorter one.
@@ -281,17 +281,55 @@ TEST_F(DesktopWallpaperTest, XfceMonitorsGetTheirOwnCopy) {
     EXPECT_EQ(CacheFiles(), QStringList{QFileInfo(WallpaperFile()).fileName()});
 }
 
+// Each screen a picture of its own: each monitor's copy (XFCE) or its place
+// of the spanned picture (GNOME) comes from its own file; a file that cannot
+// be read changes nothing.
+TEST_F(DesktopWallpaperTest, EachScreenItsOwnPicture) {
+    const QString red = Picture("red.jpg", "JPG", Qt::red);
+    const QString green = Picture("green.png", "PNG", Qt::green);
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               40;
+    };
+    test::StandIns tools;
+    tools.Add("xfconf-query", test::kXfconfStandIn);
+    ASSERT_TRUE(test::WriteFile(tools.StateDir() + "/props",
+                                "/backdrop/screen0/monitorHDMI-1/workspace0/last-image\n"
+                                "/backdrop/screen0/monitoreDP-1/workspace0/last-image\n"));
+    SetDesktopBackgroundService(std::make_unique<platform::XfceBackground>());
+    ASSERT_TRUE(SetDesktopWallpapersOnScreens({red, green}, kTwoScreens));
+    const QString second =
+        test::ReadFile(tools.StateDir() +
+                       "/xf_backdrop_screen0_monitorHDMI-1_workspace0_last-image")
+            .trimmed();
+    EXPECT_TRUE(near(QImage(WallpaperFile()).pixelColor(10, 10), Qt::red));
+    EXPECT_TRUE(near(QImage(second).pixelColor(10, 10), Qt::green));
+    EXPECT_EQ(QImage(second).size(), QSize(1280, 1024));
+    const QStringList before = CacheFiles();
+    EXPECT_FALSE(SetDesktopWallpapersOnScreens({red, home_.root() + "gone.jpg"}, kTwoScreens));
+    EXPECT_EQ(CacheFiles(), before);
+
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    SetDesktopBackgroundService(platform::MakeGnomeBackground());
+    ASSERT_TRUE(SetDesktopWallpapersOnScreens({red, green}, kTwoScreens));
+    const QImage spanned(WallpaperFile());
+    EXPECT_TRUE(near(spanned.pixelColor(100, 100), Qt::red));
+    EXPECT_TRUE(near(spanned.pixelColor(3000, 100), Qt::green));
+    qunsetenv("GSETTINGS_BACKEND");
+}
+
 TEST(SpannedPicture, LimitsAndEmptyInput) {
     QImage source(8, 8, QImage::Format_RGB32);
     source.fill(Qt::white);
     EXPECT_TRUE(ComposeSpanned(QImage(), kTwoScreens).isNull());
     EXPECT_TRUE(ComposeSpanned(source, {}).isNull());
-    EXPECT_TRUE(ComposeSpanned(
-                    source, {{"a", QRect(0, 0, 100, 100)}, {"b", QRect(kMaxSpanSide, 0, 100, 100)}})
+    EXPECT_TRUE(ComposeSpanned(source, {{"a", QRect(0, 0, 100, 100), {}},
+                                        {"b", QRect(kMaxSpanSide, 0, 100, 100), {}}})
                     .isNull());
     // A screen left of or above the origin.
-    const QImage spanned =
-        ComposeSpanned(source, {{"a", QRect(0, 0, 40, 30)}, {"b", QRect(-20, -10, 20, 10)}});
+    const QImage spanned = ComposeSpanned(
+        source, {{"a", QRect(0, 0, 40, 30), {}}, {"b", QRect(-20, -10, 20, 10), {}}});
     EXPECT_EQ(spanned.size(), QSize(60, 40));
     EXPECT_EQ(spanned.pixelColor(0, 0), QColor(Qt::white));
     EXPECT_EQ(spanned.pixelColor(0, 39), QColor(Qt::black));
