@@ -16,6 +16,7 @@
 #include "ui/skin/dduilabel.h"
 #include "ui/skin/dduimenubutton.h"
 #include "ui/skin/dduipopupmenu.h"
+#include "ui/skin/windowplace.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -242,9 +243,10 @@ void TSettingsWindow::BuildListMenu() {
     }
 }
 
-void TSettingsWindow::Open() {
+void TSettingsWindow::Open(std::optional<QPoint> over) {
     Refresh();
     if (!isVisible()) {
+        PlaceCentred(*this, over);
         show();
     }
     if (isMinimized()) {

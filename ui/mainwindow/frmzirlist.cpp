@@ -656,7 +656,7 @@ void TFrm_ZIR_List::DDLbl_Adsclick() {
 }
 
 void TFrm_ZIR_List::DDBtn_SettingsClick() {
-    SendOpenSet();
+    SendOpenSet(frameGeometry().center());
 }
 
 void TFrm_ZIR_List::DDBtn_FeedBackClick() {

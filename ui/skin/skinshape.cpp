@@ -1,5 +1,7 @@
 #include "ui/skin/skinshape.h"
 
+#include "platform/compositing.h"
+
 #include <QBitmap>
 #include <QPainter>
 #include <QWidget>
@@ -7,7 +9,8 @@
 namespace zarvelo {
 
 void SetSkinShape(QWidget& window, const QPixmap& picture, const TSplit& split) {
-    if (picture.isNull() || window.size().isEmpty()) {
+    if (picture.isNull() || !picture.hasAlphaChannel() || window.size().isEmpty() ||
+        platform::ScreenComposited()) {
         window.clearMask();
         return;
     }
