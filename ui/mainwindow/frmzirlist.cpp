@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace zarvelo {
 
 namespace {
@@ -320,6 +322,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_Tab_History->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "足迹"));
     DDBtn_Tab_Head->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "头像"));
     DDBtn_Tab_FavWP->SetGraph(LoadSkinPicture(QStringLiteral("Local_Fav_Logo.png")));
+    FitLocalTabs();
     // 8. The interval menu.
     DDPM_AutoTime->Fonts = ButtonFonts();
     DDPM_AutoTime->ImgBkg = LoadSkinPicture(QStringLiteral("PM_Bkg.png"));
@@ -585,6 +588,24 @@ void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
                                  first->id() == FLocalList->ListCID());
 }
 
+void TFrm_ZIR_List::ShowLocalCountCaptions(const TLocalCounts& counts) {
+    DDBtn_Tab_FavWP->SetCaption(FavTabCaption(counts.favourites));
+    DDBtn_Tab_History->SetCaption(HistoryTabCaption(counts.history));
+    DDBtn_Tab_Head->SetCaption(HeadTabCaption(counts.avatars));
+    DDBtn_Tab_AllWP->SetCaption(AllTabCaption(counts.all));
+    FitLocalTabs();
+}
+
+void TFrm_ZIR_List::FitLocalTabs() {
+    // Two category slots each, wider where a caption with its count needs it.
+    int left = kBarLeft;
+    for (TDDUIButton* tab : {DDBtn_Tab_AllWP, DDBtn_Tab_FavWP, DDBtn_Tab_History, DDBtn_Tab_Head}) {
+        tab->setGeometry(left, tab->y(), std::max(2 * DDBtn_CNew->width(), tab->FittingWidth()),
+                         tab->height());
+        left += tab->width();
+    }
+}
+
 void TFrm_ZIR_List::ShowLocalCounts() {
     const quint64 generation = ++FCountsGeneration;
     RunOnWorker<TLocalCounts>(
@@ -593,10 +614,7 @@ void TFrm_ZIR_List::ShowLocalCounts() {
             if (generation != FCountsGeneration) {
                 return;
             }
-            DDBtn_Tab_FavWP->SetCaption(FavTabCaption(counts.favourites));
-            DDBtn_Tab_History->SetCaption(HistoryTabCaption(counts.history));
-            DDBtn_Tab_Head->SetCaption(HeadTabCaption(counts.avatars));
-            DDBtn_Tab_AllWP->SetCaption(AllTabCaption(counts.all));
+            ShowLocalCountCaptions(counts);
             Q_EMIT localCountsShown();
         });
 }
