@@ -18,6 +18,7 @@
 #include "ui/skin/dduipopupmenu.h"
 #include "ui/skin/windowplace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -219,7 +220,8 @@ void TSettingsWindow::BuildIntervalMenu() {
     DDPM_AutoTime->Clear();
     for (const TIntervalItem& i : kIntervals) {
         TDDUIMenuItem* item = DDPM_AutoTime->AddItem(
-            QLatin1String(i.name), tr(i.caption), i.minutes, i.minutes == 0 ? mkNormal : mkRadio,
+            QLatin1String(i.name), QCoreApplication::translate("TSettingsWindow", i.caption),
+            i.minutes, i.minutes == 0 ? mkNormal : mkRadio,
             i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
