@@ -1,9 +1,10 @@
 #pragma once
 
 // Asking the suite's background service to open its settings or feedback
-// page: MSG_OPEN_SETTINGS_PAGE (with the point of the asking window, or both
-// parameters 0) / MSG_OPEN_FEEDBACK_PAGE (both parameters 0) is posted to the service window (class
-// TFrm_ZIR_Srv, caption "Zarvelo"). A wallpaper asked for by a zarvelo: link goes the same way as
+// page: MSG_OPEN_SETTINGS_PAGE (naming the centre of the asking window, or
+// with both parameters 0) / MSG_OPEN_FEEDBACK_PAGE (both parameters 0) is
+// posted to the service window (class TFrm_ZIR_Srv, caption "Zarvelo").
+// A wallpaper asked for by a zarvelo: link goes the same way as
 // MSG_SET_WALLPAPER (wParam the id, lParam 1), sent as the suite's protocol
 // says (queued behind the process's other sends, suite/suitemessaging.h).
 // When that window is missing, the service program AppDir() + "kvex_srv" is

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <optional>
 
 namespace zarvelo {
@@ -136,6 +137,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Past the bottom-right corner: in that corner, whole.
                       PlacementCase{"OffTheScreen", QPoint(5000, 4000), QPoint(-1, -1)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Screens left of or above the first one have negative coordinates.
+TEST(OpenOverPoint, PointsKeepTheirSign) {
+    for (const QPoint p : {QPoint(0, 0), QPoint(-1920, -5), QPoint(3840, -1),
+                           QPoint(INT32_MIN, INT32_MAX), QPoint(INT32_MAX, INT32_MIN)}) {
+        const int64_t packed = suite::PackPoint(p.x(), p.y());
+        EXPECT_EQ(QPoint(suite::PointX(packed), suite::PointY(packed)), p) << p.x() << "," << p.y();
+    }
+}
 
 } // namespace
 } // namespace zarvelo

@@ -17,6 +17,7 @@
 #include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
+#include "ui/skin/windowplace.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
 
@@ -114,6 +115,9 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
         dialog->setOption(QFileDialog::ReadOnly);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [done = std::move(done)](const QString& file) { done(file); });
+        // Centred over the window: Qt's own guess assumes a frame the
+        // frameless main window does not have and opens it above the centre.
+        PlaceCentred(*dialog, parent->window()->geometry().center());
         dialog->open();
     };
     FormCreate();
