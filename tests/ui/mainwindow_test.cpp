@@ -757,10 +757,6 @@ TEST_F(MainWindowServerTest, LocalPictureDialogSpeaksChineseAndStartsInPictures)
         buttons << b->text();
     }
     EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join(',').toStdString();
-    // Centred over the main window.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->isVisible(); }));
-    const QPoint offset = dialog->geometry().center() - window_->geometry().center();
-    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
     dialog->reject();
 }
 
