@@ -86,8 +86,13 @@ void TServicePageRequest::Finish(TServicePageOutcome outcome) {
     deleteLater();
 }
 
-void SendOpenSet(TServicePageOptions options, TServicePageDone done) {
-    Send({suite::MSG_OPEN_SETTINGS_PAGE}, std::move(options), std::move(done));
+void SendOpenSet(std::optional<QPoint> over, TServicePageOptions options, TServicePageDone done) {
+    TServiceMessage message{suite::MSG_OPEN_SETTINGS_PAGE};
+    if (over) {
+        message.wParam = suite::kOpenOverPoint;
+        message.lParam = suite::PackPoint(over->x(), over->y());
+    }
+    Send(message, std::move(options), std::move(done));
 }
 
 void SendOpenFeedback(TServicePageOptions options, TServicePageDone done) {

@@ -1,8 +1,9 @@
 #pragma once
 
 // Asking the suite's background service to open its settings or feedback
-// page: MSG_OPEN_SETTINGS_PAGE / MSG_OPEN_FEEDBACK_PAGE (both parameters 0)
-// is posted to the service window (class TFrm_ZIR_Srv, caption "Zarvelo").
+// page: MSG_OPEN_SETTINGS_PAGE (naming the centre of the asking window, or
+// with both parameters 0) / MSG_OPEN_FEEDBACK_PAGE (both parameters 0) is
+// posted to the service window (class TFrm_ZIR_Srv, caption "Zarvelo").
 // A wallpaper asked for by a zarvelo: link goes the same way as
 // MSG_SET_WALLPAPER (wParam the id, lParam 1), sent as the suite's protocol
 // says (queued behind the process's other sends, suite/suitemessaging.h).
@@ -17,10 +18,12 @@
 // itself.
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -67,8 +70,10 @@ private:
     std::chrono::steady_clock::time_point deadline_;
 };
 
-// The settings / feedback buttons of the main window.
-void SendOpenSet(TServicePageOptions options = {}, TServicePageDone done = {});
+// The settings / feedback buttons of the main window. over: the centre of
+// the asking window on the screen, where the settings window is to open.
+void SendOpenSet(std::optional<QPoint> over = {}, TServicePageOptions options = {},
+                 TServicePageDone done = {});
 void SendOpenFeedback(TServicePageOptions options = {}, TServicePageDone done = {});
 // A catalogue wallpaper the user agreed to set (the zarvelo: link window).
 void SendSetWallpaper(qint32 id, TServicePageOptions options = {}, TServicePageDone done = {});

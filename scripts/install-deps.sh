@@ -47,6 +47,9 @@ packages=(
     # real xdg-open / xdg-mime, and a window manager with xdotool to press
     # the link window's button as a user does
     chromium chromium-driver xdg-utils openbox xdotool
+    # a compositing manager on Xvfb: the skinned pop-ups' masks with and
+    # without one
+    xcompmgr
     # formatting
     clang-format
     # shared compiler cache for the several build trees

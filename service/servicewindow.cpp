@@ -51,7 +51,7 @@ void TFrm_ZIR_Srv::Start() {
     SyncAutostartEntry(Settings().AutoStart());
     statusIcon_ = std::make_unique<TStatusIcon>(*changer_);
     connect(statusIcon_.get(), &TStatusIcon::settingsRequested, this,
-            &TFrm_ZIR_Srv::OpenSettingsPage);
+            [this] { OpenSettingsPage(); });
     connect(statusIcon_.get(), &TStatusIcon::quitRequested, this, &TFrm_ZIR_Srv::closeRequested);
     connect(changer_, &TAutoChanger::wallpaperSet, statusIcon_.get(),
             &TStatusIcon::SetCurrentWallpaper);
@@ -96,7 +96,10 @@ void TFrm_ZIR_Srv::AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam) {
         }
         break;
     case suite::MSG_OPEN_SETTINGS_PAGE:
-        OpenSettingsPage();
+        OpenSettingsPage(
+            wParam == suite::kOpenOverPoint
+                ? std::optional<QPoint>(QPoint(suite::PointX(lParam), suite::PointY(lParam)))
+                : std::nullopt);
         break;
     case suite::MSG_OPEN_FEEDBACK_PAGE:
         OpenFeedbackPage();
@@ -117,11 +120,11 @@ void TFrm_ZIR_Srv::AnswerMessage(quint32 msg, qint64 wParam, qint64 lParam) {
     }
 }
 
-void TFrm_ZIR_Srv::OpenSettingsPage() {
+void TFrm_ZIR_Srv::OpenSettingsPage(std::optional<QPoint> over) {
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<TSettingsWindow>();
     }
-    settingsWindow_->Open();
+    settingsWindow_->Open(over);
 }
 
 void TFrm_ZIR_Srv::OpenFeedbackPage() {

@@ -6,7 +6,9 @@
 //   MSG_SETTINGS_CHANGED    Settings().RefreshSetting(); the autostart entry
 //                           follows [Main] AutoStart; the automatic change
 //                           plans again; an open settings window follows
-//   MSG_OPEN_SETTINGS_PAGE  opens the settings window
+//   MSG_OPEN_SETTINGS_PAGE  opens the settings window (centred over the point
+//                           wParam kOpenOverPoint / lParam names, else on the
+//                           screen under the mouse pointer)
 //   MSG_OPEN_FEEDBACK_PAGE  opens the catalogue server's feedback page
 //                           (CatalogueUrl(UrlFeedback)) in the user's browser
 //   MSG_CLOSE_APP           with exactly CloseGuardW / CloseGuardL: ends the
@@ -26,9 +28,11 @@
 #include "service/listname.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QThreadPool>
 
 #include <memory>
+#include <optional>
 
 namespace zarvelo {
 
@@ -66,7 +70,7 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    void OpenSettingsPage();
+    void OpenSettingsPage(std::optional<QPoint> over = {});
     void OpenFeedbackPage();
     void NameList();
 

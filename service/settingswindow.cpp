@@ -17,7 +17,9 @@
 #include "ui/skin/dduilabel.h"
 #include "ui/skin/dduimenubutton.h"
 #include "ui/skin/dduipopupmenu.h"
+#include "ui/skin/windowplace.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -232,7 +234,8 @@ void TSettingsWindow::BuildIntervalMenu() {
     DDPM_AutoTime->Clear();
     for (const TIntervalItem& i : kIntervals) {
         TDDUIMenuItem* item = DDPM_AutoTime->AddItem(
-            QLatin1String(i.name), tr(i.caption), i.minutes, i.minutes == 0 ? mkNormal : mkRadio,
+            QLatin1String(i.name), QCoreApplication::translate("TSettingsWindow", i.caption),
+            i.minutes, i.minutes == 0 ? mkNormal : mkRadio,
             i.minutes == 0 ? 0 : (i.minutes == 3 ? 1 : -1));
         item->OnClick = [this](TDDUIMenuItem* sender) { IntervalItemClick(sender); };
     }
@@ -256,9 +259,10 @@ void TSettingsWindow::BuildListMenu() {
     }
 }
 
-void TSettingsWindow::Open() {
+void TSettingsWindow::Open(std::optional<QPoint> over) {
     Refresh();
     if (!isVisible()) {
+        PlaceCentred(*this, over);
         show();
     }
     if (isMinimized()) {

@@ -18,9 +18,11 @@
 
 #include "service/listname.h"
 
+#include <QPoint>
 #include <QThreadPool>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace zarvelo {
@@ -38,8 +40,10 @@ public:
     explicit TSettingsWindow(QWidget* parent = nullptr);
     ~TSettingsWindow() override;
 
-    // Shows the window in front and asks for the categories.
-    void Open();
+    // Shows the window in front and asks for the categories. A window not yet
+    // on show opens centred over `over` (the asking window's centre), else on
+    // the screen under the mouse pointer.
+    void Open(std::optional<QPoint> over = {});
     // Brings the controls into line with Settings().
     void Refresh();
 

@@ -43,6 +43,23 @@ inline constexpr uint32_t MSG_CLOSE_APP = 32968;          // 0x80C8, posted
 inline constexpr int64_t CloseGuardW = 1207;
 inline constexpr int64_t CloseGuardL = 2026;
 
+// MSG_OPEN_SETTINGS_PAGE may say where the asking window is, so that the
+// settings window opens over it: wParam kOpenOverPoint and lParam a point on
+// the screen (the centre of the asking window) made by PackPoint. wParam 0
+// names no place (older senders post 0, 0).
+inline constexpr int64_t kOpenOverPoint = 1;
+
+inline constexpr int64_t PackPoint(int32_t x, int32_t y) {
+    return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) |
+                                static_cast<uint32_t>(y));
+}
+inline constexpr int32_t PointX(int64_t packed) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(packed) >> 32));
+}
+inline constexpr int32_t PointY(int64_t packed) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(packed)));
+}
+
 inline constexpr std::string_view kBusPrefix = "org.zarvelo.Suite.";
 inline constexpr std::string_view kObjectPath = "/Window";
 inline constexpr std::string_view kInterface = "org.zarvelo.Suite.Window";

@@ -29,7 +29,7 @@ protected:
         if (feedback) {
             SendOpenFeedback(std::move(options), done);
         } else {
-            SendOpenSet(std::move(options), done);
+            SendOpenSet({}, std::move(options), done);
         }
         (void)QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 20000);
         return outcome;

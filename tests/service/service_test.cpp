@@ -13,6 +13,7 @@
 #include "platform/inifile.h"
 #include "platform/paths.h"
 #include "platform/suitebus.h"
+#include "platform/uilanguage.h"
 #include "service/autostate.h"
 #include "service/servicenotices.h"
 #include "service/settingswindow.h"
@@ -36,10 +37,12 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace zarvelo {
@@ -565,6 +568,36 @@ TEST_F(ServiceTest, EachScreenBoxWritesTheServicesOwnFile) {
     window->close();
     service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
     EXPECT_TRUE(service_->SettingsWindow()->EachScreenBox()->Checked());
+}
+
+// Under an English locale the settings window's menus speak English too,
+// the interval the button names included.
+TEST_F(ServiceTest, SettingsWindowMenusFollowTheLanguage) {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    platform::InstallTranslations(*qApp, AppDir() + "translations/");
+    ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoInterval", "10"));
+    Settings().RefreshSetting();
+    QStringList chinese;
+    {
+        TSettingsWindow window;
+        window.Refresh();
+        QStringList texts{window.IntervalButton()->Caption()};
+        for (int i = 0; i < window.IntervalMenu()->Count(); ++i) {
+            texts << window.IntervalMenu()->Items(i)->Caption;
+        }
+        for (const QString& t : texts) {
+            if (std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= 0x2E80; })) {
+                chinese << t;
+            }
+        }
+        EXPECT_EQ(window.IntervalButton()->Caption().trimmed(), "Every 10 minutes");
+    }
+    for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    qunsetenv("LC_ALL");
+    EXPECT_TRUE(chinese.isEmpty()) << chinese.join(" | ").toStdString();
 }
 
 TEST(AutostartEntry, ExecQuotesThePath) {

@@ -8,6 +8,7 @@
 #include "tests/ui/viewerhometest.h"
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/frmzirlist.h"
+#include "ui/skin/dduibutton.h"
 #include "ui/skin/skinpicture.h"
 
 #include <QAccessible>
@@ -90,6 +91,31 @@ TEST_P(LanguageTest, WindowSpeaksTheLocalesLanguage) {
         EXPECT_TRUE(names.contains(QStringLiteral("找壁纸")));
         EXPECT_FALSE(SkinFile(QStringLiteral("List_Tab_WP.png")).contains("/en/"));
     }
+}
+
+// No skinned button cuts its caption, the local tabs with counts of four
+// digits included.
+TEST_P(LanguageTest, ButtonCaptionsShowWhole) {
+    const LanguageCase& c = GetParam();
+    UseServer(QStringLiteral("http://127.0.0.1:9"));
+    qputenv("LC_ALL", c.locale);
+    platform::InstallTranslations(*qApp, AppDir() + QStringLiteral("translations/"));
+
+    TFrm_ZIR_Colors colors;
+    TFrm_ZIR_List window(&colors);
+    window.show();
+    ASSERT_NE(window.DDBtn_CColor, nullptr);
+    window.ShowLocalCountCaptions({9999, 9999, 9999, 9999});
+    QStringList cut;
+    for (TDDUIButton* b : window.findChildren<TDDUIButton*>()) {
+        if (b->FittingWidth() > b->width()) {
+            cut << QStringLiteral("%1 \"%2\" %3 > %4")
+                       .arg(b->objectName(), b->Caption())
+                       .arg(b->FittingWidth())
+                       .arg(b->width());
+        }
+    }
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, LanguageTest,

@@ -12,6 +12,7 @@
 #include "platform/webaddress.h"
 #include "remote/serversettings.h"
 #include "settings/settings.h"
+#include "suite/suiteprotocol.h"
 #include "tests/catalogue/catalogueserver.h"
 #include "tests/support/fakedrives.h"
 #include "tests/support/fakesuitewindow.h"
@@ -614,6 +615,23 @@ TEST_F(EndToEndTest, RemovingAnAvatarShows) {
     EXPECT_EQ(window_->LocalList().Count(), 0);
     ASSERT_TRUE(counts.wait(10000));
     EXPECT_EQ(window_->DDBtn_Tab_Head->Caption(), QStringLiteral("头像(0)"));
+}
+
+// "设置" asks the service for its settings window over this window: the
+// request names the window's centre on the screen.
+TEST_F(EndToEndTest, SettingsButtonNamesTheWindowsCentre) {
+    Open();
+    window_->move(210, 130);
+    test::Click(window_->DDBtn_Settings);
+    const QPoint centre = window_->frameGeometry().center();
+    const QString heard =
+        QStringLiteral("33368 1 %1 posted").arg(suite::PackPoint(centre.x(), centre.y()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).contains(heard);
+        },
+        20000))
+        << test::ReadLogLines(home_.root() + QStringLiteral("srv.log")).join('\n').toStdString();
 }
 
 // A click on a top tab leaves the keyboard in the list it shows: Return then

@@ -17,6 +17,7 @@
 #include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowworker.h"
+#include "ui/skin/windowplace.h"
 #include "wallpaper/changewp.h"
 #include "wallpaper/wallpaperevents.h"
 
@@ -28,6 +29,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace zarvelo {
 
@@ -112,6 +115,9 @@ TFrm_ZIR_List::TFrm_ZIR_List(TFrm_ZIR_Colors* colors) : QWidget(nullptr), FColor
         dialog->setOption(QFileDialog::ReadOnly);
         QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
                          [done = std::move(done)](const QString& file) { done(file); });
+        // Centred over the window: Qt's own guess assumes a frame the
+        // frameless main window does not have and opens it above the centre.
+        PlaceCentred(*dialog, parent->window()->geometry().center());
         dialog->open();
     };
     FormCreate();
@@ -324,6 +330,7 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_Tab_History->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "足迹"));
     DDBtn_Tab_Head->SetCaption(QCoreApplication::translate("TFrm_ZIR_List", "头像"));
     DDBtn_Tab_FavWP->SetGraph(LoadSkinPicture(QStringLiteral("Local_Fav_Logo.png")));
+    FitLocalTabs();
     // 8. The interval menu.
     DDPM_AutoTime->Fonts = ButtonFonts();
     DDPM_AutoTime->ImgBkg = LoadSkinPicture(QStringLiteral("PM_Bkg.png"));
@@ -589,6 +596,24 @@ void TFrm_ZIR_List::LocalListChange(TWPListBoxSeam* Sender, qint32 /*AClassId*/,
                                  first->id() == FLocalList->ListCID());
 }
 
+void TFrm_ZIR_List::ShowLocalCountCaptions(const TLocalCounts& counts) {
+    DDBtn_Tab_FavWP->SetCaption(FavTabCaption(counts.favourites));
+    DDBtn_Tab_History->SetCaption(HistoryTabCaption(counts.history));
+    DDBtn_Tab_Head->SetCaption(HeadTabCaption(counts.avatars));
+    DDBtn_Tab_AllWP->SetCaption(AllTabCaption(counts.all));
+    FitLocalTabs();
+}
+
+void TFrm_ZIR_List::FitLocalTabs() {
+    // Two category slots each, wider where a caption with its count needs it.
+    int left = kBarLeft;
+    for (TDDUIButton* tab : {DDBtn_Tab_AllWP, DDBtn_Tab_FavWP, DDBtn_Tab_History, DDBtn_Tab_Head}) {
+        tab->setGeometry(left, tab->y(), std::max(2 * DDBtn_CNew->width(), tab->FittingWidth()),
+                         tab->height());
+        left += tab->width();
+    }
+}
+
 void TFrm_ZIR_List::ShowLocalCounts() {
     const quint64 generation = ++FCountsGeneration;
     RunOnWorker<TLocalCounts>(
@@ -597,10 +622,7 @@ void TFrm_ZIR_List::ShowLocalCounts() {
             if (generation != FCountsGeneration) {
                 return;
             }
-            DDBtn_Tab_FavWP->SetCaption(FavTabCaption(counts.favourites));
-            DDBtn_Tab_History->SetCaption(HistoryTabCaption(counts.history));
-            DDBtn_Tab_Head->SetCaption(HeadTabCaption(counts.avatars));
-            DDBtn_Tab_AllWP->SetCaption(AllTabCaption(counts.all));
+            ShowLocalCountCaptions(counts);
             Q_EMIT localCountsShown();
         });
 }
@@ -660,7 +682,7 @@ void TFrm_ZIR_List::DDLbl_Adsclick() {
 }
 
 void TFrm_ZIR_List::DDBtn_SettingsClick() {
-    SendOpenSet();
+    SendOpenSet(frameGeometry().center());
 }
 
 void TFrm_ZIR_List::DDBtn_FeedBackClick() {

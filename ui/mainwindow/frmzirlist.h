@@ -77,6 +77,9 @@ public:
     // Links the colour pop-up: the hover of the colour button shows it and its
     // swatch clicks come to DDLVItemClick.
     void SetColors(TFrm_ZIR_Colors* colors);
+    // The local tabs' captions with these counts, each tab wide enough for its
+    // caption.
+    void ShowLocalCountCaptions(const TLocalCounts& counts);
 
     // Answers to the suite's messages.
     void FavouriteChanged(qint64 id);
@@ -248,6 +251,8 @@ private:
     void ApplyTabOrder();
     void FetchCategories();
     void BuildCategoryBar();
+    // Lays the local tabs out after each other, each wide enough for its caption.
+    void FitLocalTabs();
     void CreateCategoryMenu();
     void PrevListChange(TWPListBoxSeam* Sender, qint32 AClassId, const QString& AListTag);
     void LocalListChange(TWPListBoxSeam* Sender, qint32 AClassId, const QString& AListTag);

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace zarvelo {
 
 namespace {
@@ -120,6 +122,10 @@ void TFrm_ZIR_List::BuildCategoryBar() {
             MakeCategoryButton(kColourSlot, QStringLiteral("DDBtn_CColor"),
                                QCoreApplication::translate("TFrm_ZIR_List", "颜色"), kColourTag);
         DDBtn_CColor->SetGraph(LoadSkinPicture(QStringLiteral("Btn_Color.png")));
+        // Wider than its slot where a language's caption needs it (into the
+        // gap before the search edit).
+        DDBtn_CColor->resize(std::max(DDBtn_CColor->width(), DDBtn_CColor->FittingWidth()),
+                             DDBtn_CColor->height());
         // Keyboard and screen readers open the pop-up with a press; a second
         // press takes the highlighted colour.
         DDBtn_CColor->OnClick = [this](TDDUIWidget* s) { MenuButtonPress(s); };

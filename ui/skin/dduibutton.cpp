@@ -7,7 +7,8 @@ namespace zarvelo {
 
 namespace {
 constexpr int kGraphGap = 4;
-}
+constexpr int kCaptionMargin = 4; // both sides together
+} // namespace
 
 namespace {
 void NotifyState(QWidget* widget, bool checkedChanged) {
@@ -44,6 +45,23 @@ void TDDUIButton::SetSplit(int splitLeft, int splitRight) {
     FSplit.Left = splitLeft;
     FSplit.Right = splitRight;
     update();
+}
+
+int TDDUIButton::GraphRoom() const {
+    return FGraph.isNull() ? 0 : FGraph.width() + kGraphGap;
+}
+
+int TDDUIButton::FittingWidth() const {
+    if (FCaption.isEmpty()) {
+        return FGraph.isNull() ? 0 : FGraph.width();
+    }
+    const TStateFonts& f = Fonts();
+    int text = 0;
+    for (const TDDUIFont* font :
+         {&f.FontNormal, &f.FontOver, &f.FontDown, &f.FontDisable, &f.FontSelect}) {
+        text = std::max(text, QFontMetrics(font->Font).horizontalAdvance(FCaption));
+    }
+    return GraphRoom() + text + kCaptionMargin;
 }
 
 void TDDUIButton::SetGraph(const QPixmap& graph) {
@@ -123,7 +141,7 @@ void TDDUIButton::paintEvent(QPaintEvent* /*event*/) {
     const TDDUIFont& font = StateFont();
     painter.setFont(font.Font);
     const int graphWidth = FGraph.isNull() ? 0 : FGraph.width();
-    const int room = std::max(0, width() - graphWidth - (graphWidth > 0 ? kGraphGap : 0) - 4);
+    const int room = std::max(0, width() - GraphRoom() - kCaptionMargin);
     const QString caption = painter.fontMetrics().elidedText(FCaption, Qt::ElideRight, room);
     const int textWidth = caption.isEmpty() ? 0 : painter.fontMetrics().horizontalAdvance(caption);
     const int gap = (textWidth > 0 && graphWidth > 0) ? kGraphGap : 0;

@@ -44,6 +44,9 @@ public:
     [[nodiscard]] const QPixmap& Graph() const { return FGraph; }
     void SetCaption(const QString& caption);
     [[nodiscard]] const QString& Caption() const { return FCaption; }
+    // The width that shows the graph and the whole caption in the widest of
+    // the state fonts: a button at least this wide cuts nothing.
+    [[nodiscard]] int FittingWidth() const;
 
     // Sizes the button to one state of its strip, now and whenever the strip
     // or the state count changes.
@@ -64,6 +67,8 @@ protected:
 
 private:
     void ApplyAutoSize();
+    // The graph and its gap to the caption.
+    [[nodiscard]] int GraphRoom() const;
 
     QPixmap FPicture;
     int FStateCount = 1;

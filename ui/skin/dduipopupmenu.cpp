@@ -2,6 +2,7 @@
 
 #include "ui/skin/dduiimages.h"
 #include "ui/skin/skinaccessible.h"
+#include "ui/skin/skinshape.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -24,6 +25,9 @@ const QColor kBorder(0xD5, 0xDB, 0xE3);
 
 TDDUIPopupMenu::TDDUIPopupMenu(QWidget* parent) : QWidget(parent, Qt::Popup) {
     InstallSkinAccessibility();
+    // Clear parts of the background picture stay clear; paintEvent covers
+    // the whole menu otherwise.
+    setAttribute(Qt::WA_TranslucentBackground);
     setMouseTracking(true);
     FScrollTimer.setInterval(kScrollIntervalMs);
     connect(&FScrollTimer, &QTimer::timeout, this, &TDDUIPopupMenu::ScrollStep);
@@ -278,6 +282,7 @@ void TDDUIPopupMenu::Popup(QPoint screenPos) {
     setAttribute(Qt::WA_ShowWithoutActivating, AssociateHandle == -1);
     setWindowOpacity(std::clamp(Alpha, 0, 255) / 255.0);
     setGeometry(QRect(QPoint(left, top), size));
+    SetSkinShape(*this, ImgBkg, ImgSplit);
     show();
     update();
 }

@@ -22,7 +22,9 @@
 // AssociateHandle -1 the menu does not take the mouse or the focus: it stays
 // open until its owner closes it or an item is clicked (menus that open on
 // hover); otherwise it is a normal pop-up that closes on a click outside.
-// Alpha (0 … 255) is the menu's opacity.
+// Alpha (0 … 255) is the menu's opacity. A background picture with clear
+// parts (rounded corners) keeps them clear, without compositing too (a mask
+// of its shape, ui/skin/skinshape.h).
 //
 // Thread contract: GUI thread only.
 

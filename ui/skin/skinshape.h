@@ -1,8 +1,10 @@
 #pragma once
 
 // The shape of a window drawn from a skin picture with transparent parts
-// (bubbles, rounded pop-ups): the window's mask follows the picture's alpha,
-// so the clear parts stay clear also where the screen has no compositing.
+// (bubbles, rounded pop-ups). Where a compositing manager draws the screen,
+// the window's translucent background shows the parts as they are drawn (soft
+// edges). Where none runs, X11 would fill them black: the window's mask then
+// follows the picture's alpha, so the clear parts stay clear.
 //
 // Thread contract: GUI thread only.
 
@@ -12,8 +14,10 @@ class QWidget;
 
 namespace zarvelo {
 
-// Sets the mask of `window` to the opaque parts of `picture` drawn over the
-// window's rectangle with `split`; a null picture clears the mask.
+// Without compositing, sets the mask of `window` to the opaque parts of
+// `picture` drawn over the window's rectangle with `split`; with compositing,
+// or for a null or opaque picture, clears the mask. Call it again when the
+// window's size changes.
 void SetSkinShape(QWidget& window, const QPixmap& picture, const TSplit& split);
 
 } // namespace zarvelo
