@@ -33,8 +33,12 @@ std::array<QRect, 5> Half(int left, int top, bool bigFirst) {
             QRect(last, lowerTop, kSmallCellWidth, kSmallCellHeight)};
 }
 
+// As many columns as fit between margins of one gap.
 int GridColumns(TPageKind kind, int width) {
-    return std::max(1, width / (kind == TPageKind::Avatars ? kAvatarPitch : kSmallPitch));
+    const bool avatars = kind == TPageKind::Avatars;
+    const int pitch = avatars ? kAvatarPitch : kSmallPitch;
+    const int spacing = pitch - (avatars ? kAvatarCellSize : kSmallCellWidth);
+    return std::max(1, (width - 2 * kCellGap + spacing) / pitch);
 }
 
 // The mosaic's cells; blockWidth receives the width of the whole block.
