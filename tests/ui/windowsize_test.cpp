@@ -11,6 +11,7 @@
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/frmzirlist.h"
 #include "ui/mainwindow/prevlistboxseam.h"
+#include "ui/mainwindow/viewerpage.h"
 #include "ui/mainwindow/windowplacement.h"
 
 #include <QApplication>
@@ -188,9 +189,10 @@ protected:
         walk(window_.get());
         return controls;
     }
-    void ExpectNoOverlap(const char* where) const {
+    // minimum: the controls the page shows at least.
+    void ExpectNoOverlap(const char* where, std::size_t minimum = 20) const {
         const std::vector<Control> controls = Controls();
-        EXPECT_GT(controls.size(), 20u) << where;
+        EXPECT_GE(controls.size(), minimum) << where;
         for (std::size_t i = 0; i < controls.size(); ++i) {
             EXPECT_TRUE(window_->rect().contains(controls[i].rect))
                 << where << ": " << controls[i].name.toStdString() << " leaves the window";
@@ -293,6 +295,28 @@ TEST_F(WindowSizeTest, GrowsWithGripMaximiseAndComesBackAsItWas) {
     EXPECT_EQ(Columns(), 8);
     ExpectNoOverlap("maximised");
     Screenshot(window_.get(), QStringLiteral("window-maximised.png"));
+
+    // A click on a cell: the viewer page, its picture and strip grown with
+    // the window.
+    TViewerPage* viewer = window_->ViewerPage();
+    const TWPInfo* cell = nullptr;
+    for (int c = 0; cell == nullptr && c < Box()->Pages(0)->Count(); ++c) {
+        const TWPInfo* candidate = Box()->Pages(0)->Items(c);
+        if (candidate->WPU() != nullptr && candidate->WPU()->rtag.isEmpty()) {
+            cell = candidate; // an album cell would open its album
+        }
+    }
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(Pointer(At(Box()->mapToGlobal(cell->ClientRect().center())) +
+                        QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->ShownKind() == wfView880; }, 20000));
+    EXPECT_GT(viewer->ViewerPicture.width(), 880);
+    EXPECT_LE(viewer->ViewerPicture.width(), viewer->ViewerBoxWidth);
+    EXPECT_LE(viewer->ViewerPicture.height(), viewer->ViewerBoxHeight);
+    EXPECT_GT(viewer->StripItemSize().width(), TViewerPage::kStripItemWidth);
+    ExpectNoOverlap("viewer page, maximised", 8);
+    Screenshot(window_.get(), QStringLiteral("window-maximised-viewer.png"));
+    viewer->DDBtn_ReturnClick();
 
     // The next start: maximised, and restoring gives the size and place of
     // before.
