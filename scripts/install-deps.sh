@@ -44,6 +44,8 @@ packages=(
     # real xdg-open / xdg-mime, and a window manager with xdotool to press
     # the link window's button as a user does
     chromium chromium-driver xdg-utils openbox xdotool
+    # the window size test: xprop tells when openbox manages the screen
+    x11-utils
     # formatting
     clang-format
     # shared compiler cache for the several build trees
