@@ -316,6 +316,24 @@ TEST_F(WindowSizeTest, GrowsWithGripMaximiseAndComesBackAsItWas) {
     EXPECT_GT(viewer->StripItemSize().width(), TViewerPage::kStripItemWidth);
     ExpectNoOverlap("viewer page, maximised", 8);
     Screenshot(window_.get(), QStringLiteral("window-maximised-viewer.png"));
+    // Restored on the viewer page: the picture is fitted again for the
+    // smaller room, the strip shrinks; maximised again for what follows.
+    const QSize grown = viewer->ViewerPicture.size();
+    const QPoint restore = maximise->mapToGlobal(maximise->rect().center());
+    ASSERT_TRUE(Pointer(At(restore) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(WaitSize(normal.size()));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return viewer->ViewerPicture.width() <= viewer->ViewerBoxWidth &&
+                   viewer->ViewerPicture.height() <= viewer->ViewerBoxHeight &&
+                   viewer->ViewerPicture.size() != grown;
+        },
+        10000));
+    EXPECT_LT(viewer->StripItemSize().width(), 2 * TViewerPage::kStripItemWidth);
+    ExpectNoOverlap("viewer page, 1400 x 900", 8);
+    ASSERT_TRUE(Pointer(At(maximise->mapToGlobal(maximise->rect().center())) +
+                        QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->isMaximized(); }, 10000));
     viewer->DDBtn_ReturnClick();
 
     // The next start: maximised, and restoring gives the size and place of

@@ -246,8 +246,8 @@ void TWP_PrevListBox::ListFirstPageArrived(quint64 generation) {
         ApplyPageLayout();
         PreparePage(pages > kMaxPages ? kMaxPages : pages < 2 ? 1 : pages);
         UpdateViewPage();
-        // The pages in view and the next one.
-        for (int i = 0; i <= PagesPerView() && i < Count(); ++i) {
+        // The first two pages, or as many as the box shows at once.
+        for (int i = 0; i < std::max(2, PagesPerView()) && i < Count(); ++i) {
             LoadPage(i);
         }
     }

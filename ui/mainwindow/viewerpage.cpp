@@ -228,22 +228,21 @@ void TViewerPage::Place() {
 
 void TViewerPage::Resized() {
     const QSize box(ViewerBoxWidth, ViewerBoxHeight);
-    const QSize strip = FStripItem;
     Place();
-    if (!IsOpen()) {
-        return;
-    }
-    if (strip != FStripItem) {
-        LoadThumbs(true);
-    }
-    if (box != QSize(ViewerBoxWidth, ViewerBoxHeight)) {
+    if (IsOpen() && (FStripShown != FStripItem || box != QSize(ViewerBoxWidth, ViewerBoxHeight))) {
         FRefit->start();
     }
 }
 
 void TViewerPage::Refit() {
+    if (!IsOpen()) {
+        return;
+    }
+    if (FStripShown != FStripItem) {
+        LoadThumbs(true);
+    }
     const TWP_UnitPtr record = FRecord;
-    if (!IsOpen() || record == nullptr || !(FShown == CurrentTarget())) {
+    if (record == nullptr || !(FShown == CurrentTarget())) {
         return;
     }
     const TTarget target = FShown;
@@ -498,6 +497,7 @@ void TViewerPage::LoadThumbs(bool RefreshList) {
         }
         // 2.
         if (RefreshList) {
+            FStripShown = FStripItem;
             // The last strip holds only the wallpapers there are.
             LayOutStrip(std::clamp(list->total() - ViewerPageStart, 1, kStripSlots));
             ++FThumbGeneration;

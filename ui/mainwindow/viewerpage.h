@@ -209,7 +209,8 @@ private:
     quint64 FThumbGeneration = 0;
     bool FPrefetch = true;
     QSize FStripItem{kStripItemWidth, kStripItemHeight};
-    QTimer* FRefit; // child
+    QSize FStripShown = FStripItem; // the slot size the strip pictures were fetched for
+    QTimer* FRefit;                 // child
 };
 
 } // namespace zarvelo
