@@ -37,22 +37,41 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp
 
+# How long each stage took, printed at the end (also when a stage fails).
+timings=()
+stage_start=0
+stage() { # name of the stage that starts now
+    timings+=("$(printf '%5ds  %s' $((SECONDS - stage_start)) "${current_stage:-install}")")
+    current_stage=$1
+    stage_start=$SECONDS
+    echo "== $1"
+}
+report_timings() {
+    timings+=("$(printf '%5ds  %s' $((SECONDS - stage_start)) "${current_stage:-install}")")
+    echo "== stage times (total ${SECONDS}s)"
+    printf '%s\n' "${timings[@]}"
+}
+trap report_timings EXIT
+
 run_ctest() { # build dir, extra ctest args...
     local dir=$1; shift
     dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"
 }
 
-echo "== optimized build and tests"
+stage "optimized build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
+stage "optimized tests"
 run_ctest build/dev
 
-echo "== ThreadSanitizer build and threading tests"
+stage "ThreadSanitizer build"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
+stage "ThreadSanitizer threading tests"
 run_ctest build/tsan
 
-echo "== AddressSanitizer + UBSan build and tests"
+stage "AddressSanitizer + UBSan build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
+stage "AddressSanitizer + UBSan tests"
 run_ctest build/asan -LE nosan
