@@ -104,7 +104,8 @@ int RunViewer() {
                      Qt::QueuedConnection);
     // The start-up report goes out on a worker; nothing waits for it.
     StartStartupReport(QStringLiteral("Zarvelo"));
-    mainWindow.show();
+    // Where the window was when it was last closed, as large as it was.
+    mainWindow.ShowPlaced();
     return QApplication::exec();
 }
 

@@ -12,6 +12,10 @@
 //   mainwindow_bench --local-screenshot FILE (the first page of this machine's
 //                                            wallpapers, served by the local
 //                                            catalogue)
+//   mainwindow_bench --paint [runs]          (the time one paint of the whole
+//                                            window takes, the catalogue page
+//                                            with its thumbnails, at 900 x 667
+//                                            and at 1920 x 1080)
 
 #include "catalogue/wplist.h"
 #include "platform/inifile.h"
@@ -164,6 +168,63 @@ int Screenshots(const QString& folder) {
     return ok ? 0 : 1;
 }
 
+// Every page in view of the catalogue box has its thumbnails.
+bool PagesInViewFilled(TWP_PrevListBox* box) {
+    if (box->ListLoading() || box->PageCount() == 0) {
+        return false;
+    }
+    for (int i = 0; i < box->PageCount(); ++i) {
+        const TWP_PrevPage* page = box->Pages(i);
+        if (!page->ParentItem()->ItemRect().intersects(box->rect())) {
+            continue;
+        }
+        for (int c = 0; c < page->Count(); ++c) {
+            if (!page->Items(c)->IsLoaded()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The median time of a synchronous paint of the whole window at that size,
+// its pages in view filled.
+double PaintMs(TFrm_ZIR_List& window, QSize size, int runs) {
+    window.resize(size);
+    TWP_PrevListBox* box = CatalogueBox(window);
+    for (int waited = 0; waited < 30000 && !PagesInViewFilled(box); waited += 20) {
+        Settle(20);
+    }
+    window.repaint(); // warm-up: pixmaps and glyphs into their caches
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        window.repaint();
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("%d x %d: paint of the window, median %.2f ms (min %.2f, max %.2f, %d runs)\n",
+                size.width(), size.height(), ms[ms.size() / 2], ms.front(), ms.back(), runs);
+    return ms[ms.size() / 2];
+}
+
+int PaintTimes(int runs) {
+    TFrm_ZIR_List window;
+    window.move(0, 0);
+    window.show();
+    {
+        QEventLoop loop;
+        FirstPaint watch(CatalogueBox(window), loop);
+        loop.exec();
+    }
+    const double small = PaintMs(window, QSize(900, 667), runs);
+    const double large = PaintMs(window, QSize(1920, 1080), runs);
+    std::printf("1920 x 1080 / 900 x 667: %.2f (pixels %.2f)\n", large / small,
+                1920.0 * 1080 / (900.0 * 667));
+    return 0;
+}
+
 int LocalScreenshot(const QString& file) {
     TFrm_ZIR_Colors colors;
     TFrm_ZIR_List window(&colors);
@@ -191,12 +252,16 @@ int main(int argc, char** argv) {
     int latency = 0;
     QString shots;
     QString localShot;
+    bool paint = false;
     if (args.size() >= 2 && args.at(0) == QLatin1String("--local-screenshot")) {
         localShot = args.at(1);
         args = args.mid(2);
     } else if (args.size() >= 2 && args.at(0) == QLatin1String("--latency")) {
         latency = args.at(1).toInt();
         args = args.mid(2);
+    } else if (!args.isEmpty() && args.at(0) == QLatin1String("--paint")) {
+        paint = true;
+        args = args.mid(1);
     } else if (args.size() >= 2 && args.at(0) == QLatin1String("--screenshots")) {
         shots = args.at(1);
         args = args.mid(2);
@@ -238,6 +303,11 @@ int main(int argc, char** argv) {
     InitSettings();
     if (!localShot.isEmpty()) {
         const int rc = LocalScreenshot(localShot);
+        FreeSettings();
+        return rc;
+    }
+    if (paint) {
+        const int rc = PaintTimes(args.isEmpty() ? 50 : runs);
         FreeSettings();
         return rc;
     }

@@ -50,6 +50,8 @@ packages=(
     # a compositing manager on Xvfb: the skinned pop-ups' masks with and
     # without one
     xcompmgr
+    # the window size test: xprop tells when openbox manages the screen
+    x11-utils
     # formatting
     clang-format
     # shared compiler cache for the several build trees

@@ -261,6 +261,14 @@
         <source>最小化</source>
         <translation>Minimise</translation>
     </message>
+    <message>
+        <source>最大化</source>
+        <translation>Maximise</translation>
+    </message>
+    <message>
+        <source>还原</source>
+        <translation>Restore</translation>
+    </message>
 </context>
 <context>
     <name>TFrm_Hints</name>

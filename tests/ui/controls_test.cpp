@@ -646,5 +646,62 @@ TEST_F(FrameTest, DraggingFollowsCanMoveAndCanMoveAny) {
     }
 }
 
+// Without a window manager to ask (the offscreen platform) the grips resize
+// the window themselves, never below its minimum; the maximise button and a
+// double click on the caption band maximise and restore it.
+TEST_F(FrameTest, GripsResizeAndMaximiseToggles) {
+    FFrame->SupportReSize = true;
+    FFrame->FormBtns = WbiMenu | WbiMinimize | WbiMaximize;
+    FFrame->ImgMax = QStringLiteral("max.png");
+    FFrame->ImgRestore = QStringLiteral("restore.png");
+    Strip(2, {30, 22}).save(FDir.filePath(FFrame->ImgMax));
+    Strip(2, {30, 22}).save(FDir.filePath(FFrame->ImgRestore));
+    FFrame->LoadSkin(FDir.path());
+    FWindow.setMinimumSize(900, 667);
+    FWindow.show();
+    const QList<QWidget*> grips = FWindow.findChildren<QWidget*>(QStringLiteral("FormGrip"));
+    ASSERT_EQ(grips.size(), 8);
+    QWidget* lowerRight = nullptr;
+    QWidget* left = nullptr;
+    for (QWidget* grip : grips) {
+        EXPECT_TRUE(grip->isVisible());
+        if (grip->geometry().bottomRight() == FWindow.rect().bottomRight()) {
+            lowerRight = grip;
+        } else if (grip->x() == 0 && grip->height() > grip->width() * 10) {
+            left = grip;
+        }
+    }
+    ASSERT_NE(lowerRight, nullptr);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(lowerRight->cursor().shape(), Qt::SizeFDiagCursor);
+    EXPECT_EQ(left->cursor().shape(), Qt::SizeHorCursor);
+    const QPoint corner = lowerRight->rect().center();
+    test::Drag(lowerRight, corner, corner + QPoint(200, 100));
+    EXPECT_EQ(FWindow.size(), QSize(1100, 767));
+    EXPECT_EQ(FFrame->CloseButton()->geometry().right(), 1100 - 5 - 1);
+    // The left edge moved right: the right edge stays, the width stops at
+    // the minimum.
+    const QRect before = FWindow.geometry();
+    test::Drag(left, left->rect().center(), left->rect().center() + QPoint(400, 0));
+    EXPECT_EQ(FWindow.width(), 900);
+    EXPECT_EQ(FWindow.geometry().right(), before.right());
+
+    TDDUIButton* maximise = FFrame->MaxButton();
+    ASSERT_TRUE(maximise->isVisible());
+    EXPECT_EQ(maximise->geometry(), QRect(900 - 5 - 30 - 30, 5, 30, 22));
+    EXPECT_EQ(maximise->accessibleName(), QStringLiteral("最大化"));
+    test::Click(maximise);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FWindow.isMaximized(); }, 5000));
+    EXPECT_EQ(maximise->accessibleName(), QStringLiteral("还原"));
+    EXPECT_FALSE(lowerRight->isVisible());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(300, 10),
+                      FFrame->mapToGlobal(QPointF(300, 10)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(FFrame, &twice);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FWindow.isMaximized(); }, 5000));
+    EXPECT_EQ(maximise->accessibleName(), QStringLiteral("最大化"));
+    EXPECT_TRUE(lowerRight->isVisible());
+}
+
 } // namespace
 } // namespace zarvelo

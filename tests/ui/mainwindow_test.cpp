@@ -170,7 +170,9 @@ TEST_F(MainWindowServerTest, StartShowsRecommendedAfterCreationAndUserTabLoadsAl
     // Tooltips in the skin's look, not the platform's yellow.
     EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::white));
     EXPECT_EQ(QToolTip::font().family(), SkinFontFamily());
-    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());
+    // Resizable from its first size on.
+    EXPECT_EQ(window_->minimumSize(), QSize(900, 667));
+    EXPECT_EQ(window_->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_FALSE(window_->DDBtn_Tab_OEM->isVisible()); // no OEM name, no partner page
 
     test::Click(window_->DDBtn_Tab_User);

@@ -358,6 +358,18 @@ const Painters& AllPainters() {
              p.setPen(Stroke(Qt::white, 1.5));
              p.drawLine(c + QPointF(-5, 0.5), c + QPointF(5, 0.5));
          })},
+        {"Btn_Max.png", CaptionButton([](QPainter& p, QPointF c) {
+             p.setPen(Stroke(Qt::white, 1.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(c.x() - 5, c.y() - 4.5, 10, 9));
+         })},
+        {"Btn_Restore.png", CaptionButton([](QPainter& p, QPointF c) {
+             p.setPen(Stroke(Qt::white, 1.5));
+             p.setBrush(Qt::NoBrush);
+             p.drawRect(QRectF(c.x() - 5, c.y() - 2.5, 8, 7));
+             p.drawPolyline(QPolygonF({c + QPointF(-2, -2.5), c + QPointF(-2, -5),
+                                       c + QPointF(5, -5), c + QPointF(5, 2), c + QPointF(3, 2)}));
+         })},
         {"Btn_Settings.png",
          CaptionButton([](QPainter& p, QPointF c) { Gear(p, c, 13, Qt::white); })},
         {"Btn_FeedBack.png",

@@ -149,9 +149,21 @@ void TThumbLoader::SetGeneration(quint64 generation) {
                   [generation](const TThumbJob& j) { return j.Generation != generation; });
 }
 
-bool TThumbLoader::InReach(int page) const {
+void TThumbLoader::SetViewSpan(int pages) {
+    FViewSpan = std::max(1, pages);
+}
+
+int TThumbLoader::DistanceFromView(int page) const {
     const int view = FViewPage.load();
-    return view < 0 || std::abs(view - page) <= kPagesInReach;
+    if (view < 0) {
+        return 0;
+    }
+    const int last = view + FViewSpan.load() - 1;
+    return page < view ? view - page : std::max(0, page - last);
+}
+
+bool TThumbLoader::InReach(int page) const {
+    return DistanceFromView(page) <= kPagesInReach;
 }
 
 void TThumbLoader::RunListJob(std::function<void()> work, std::function<void()> done) {
@@ -177,10 +189,7 @@ void TThumbLoader::RunPictureWorker() {
                 return;
             }
             // The job nearest to the page in view; the earliest among equals.
-            const int view = FViewPage.load();
-            const auto distance = [view](const TThumbJob& j) {
-                return view < 0 ? 0 : std::abs(j.Page - view);
-            };
+            const auto distance = [this](const TThumbJob& j) { return DistanceFromView(j.Page); };
             const auto next = std::min_element(
                 queue.begin(), queue.end(),
                 [&](const TThumbJob& a, const TThumbJob& b) { return distance(a) < distance(b); });

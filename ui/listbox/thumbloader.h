@@ -67,7 +67,7 @@ public:
     // A page's worth: the thumbnails of a page are asked for at once, which
     // over HTTP/2 makes them streams of one connection and one round trip.
     static constexpr int kDefaultWorkers = 10;
-    // A page further than this from the page in view is not loaded.
+    // A page further than this from the pages in view is not loaded.
     static constexpr int kPagesInReach = 2;
 
     TThumbLoader(QObject* context, TResultHandler onResult, int workers = kDefaultWorkers);
@@ -82,6 +82,9 @@ public:
     // The page in view; std::nullopt when every page is in view (no scroll
     // bar).
     void SetViewPage(std::optional<int> page);
+    // The number of pages in view from the view page on (a tall window shows
+    // several); each counts as the page in view.
+    void SetViewSpan(int pages);
     // Jobs of older generations are dropped from here on.
     void SetGeneration(quint64 generation);
     [[nodiscard]] quint64 Generation() const { return FGeneration.load(); }
@@ -97,6 +100,8 @@ private:
     struct State;
     void RunPictureWorker();
     [[nodiscard]] bool InReach(int page) const;
+    // Pages between the page and the pages in view (0: in view).
+    [[nodiscard]] int DistanceFromView(int page) const;
 
     QPointer<QObject> FContext;
     TResultHandler FOnResult;
@@ -104,6 +109,7 @@ private:
     std::shared_ptr<State> FState;
     std::atomic<quint64> FGeneration{0};
     std::atomic<int> FViewPage{-1}; // -1: every page in view
+    std::atomic<int> FViewSpan{1};
     std::atomic<int> FPeak{0};
     QThreadPool FPicturePool;
     QThreadPool FListPool;

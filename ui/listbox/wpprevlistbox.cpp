@@ -103,6 +103,68 @@ void TWP_PrevListBox::SetHeight(int height) {
     resize(width(), height);
 }
 
+void TWP_PrevListBox::SetItemHeight(int height) {
+    FBaseItemHeight = height;
+    ApplyPageLayout();
+}
+
+TPageKind TWP_PrevListBox::ListPageKind() const {
+    if (FWPList && FWPList->IsHead()) {
+        return TPageKind::Avatars;
+    }
+    return FWPList && FWPList->IsLocal() ? TPageKind::Grid : TPageKind::Mosaic;
+}
+
+int TWP_PrevListBox::PagesPerView() const {
+    return std::max(1, (height() + itemHeight() - 1) / itemHeight());
+}
+
+void TWP_PrevListBox::ApplyPageLayout() {
+    if (FBaseItemHeight <= 0 || !FLoader) {
+        return;
+    }
+    const int barWidth = VerScroll() != nullptr ? VerScrollRes().BarWidth() : 0;
+    const int pageHeight =
+        PageHeightFor(ListPageKind(), width() - barWidth, FPageItemCount, FBaseItemHeight);
+    if (pageHeight != itemHeight()) {
+        // The page at the scroll position stays in view.
+        const int oldHeight = itemHeight();
+        const int position = VerScroll() != nullptr ? VerScroll()->Position() : 0;
+        TDDUIListBox::SetItemHeight(pageHeight);
+        if (TDDUIScrollBar* bar = VerScroll(); bar != nullptr && position > 0) {
+            int pos = std::clamp(static_cast<int>(static_cast<qint64>(position) * pageHeight /
+                                                  std::max(1, oldHeight)),
+                                 0, bar->Max());
+            TDDUIListBox::OnVerScroll(bar, pos);
+            bar->SetPosition(pos);
+        }
+    }
+    for (int i = 0; i < Count(); ++i) {
+        if (TWP_PrevPage* page = Pages(i);
+            page != nullptr && page->Count() > 0 && page->Items(0)->Width() > 0) {
+            page->LayOut();
+        }
+    }
+    FLoader->SetViewSpan(PagesPerView());
+    UpdateViewPage();
+    if (FwpHotOver != nullptr) {
+        LayOutToolsFor(FwpHotOver);
+    }
+    update();
+    // Pages that came into view load (a page loads once; LoadPage refuses
+    // pages out of reach).
+    if (!FListLoading && FWPList && VerScroll() != nullptr) {
+        const int first = VerScroll()->Position() / itemHeight();
+        for (int i = first; i < first + PagesPerView(); ++i) {
+            LoadPage(i);
+        }
+    } else if (!FListLoading && FWPList) {
+        for (int i = 0; i < Count(); ++i) {
+            LoadPage(i);
+        }
+    }
+}
+
 void TWP_PrevListBox::SetPicError(const QPixmap& picture) {
     FPicError = picture;
     update();
@@ -180,11 +242,13 @@ void TWP_PrevListBox::ListFirstPageArrived(quint64 generation) {
         AddItem();
     } else {
         const int pages = static_cast<int>(std::ceil(double(total) / FPageItemCount));
+        // The page height for this list's kind of page, then the pages.
+        ApplyPageLayout();
         PreparePage(pages > kMaxPages ? kMaxPages : pages < 2 ? 1 : pages);
         UpdateViewPage();
-        LoadPage(0);
-        if (FPageItemCount < total) {
-            LoadPage(1);
+        // The first two pages, or as many as the box shows at once.
+        for (int i = 0; i < std::max(2, PagesPerView()) && i < Count(); ++i) {
+            LoadPage(i);
         }
     }
     UpdateControlCanvas();
@@ -227,8 +291,11 @@ bool TWP_PrevListBox::IsPageOutOfView(const TWP_PrevPage* page) const {
     if (VerScroll() == nullptr || page == nullptr) {
         return false;
     }
-    return std::abs(VerScroll()->Position() / itemHeight() - page->PageIndex()) >
-           TThumbLoader::kPagesInReach;
+    const int first = VerScroll()->Position() / itemHeight();
+    const int index = page->PageIndex();
+    const int distance =
+        index < first ? first - index : std::max(0, index - (first + PagesPerView() - 1));
+    return distance > TThumbLoader::kPagesInReach;
 }
 
 void TWP_PrevListBox::LoadPage(int index) {
@@ -301,7 +368,7 @@ void TWP_PrevListBox::VerScrollMouseUp(TDDUIScrollBar* Sender) {
 
 void TWP_PrevListBox::resizeEvent(QResizeEvent* event) {
     TDDUIListBox::resizeEvent(event);
-    UpdateViewPage();
+    ApplyPageLayout();
 }
 
 QString TWP_PrevListBox::CellHint(const TWPInfo* cell) const {

@@ -6,8 +6,8 @@
 // by page for the pages near the scroll position; a loaded cell under the
 // mouse (or with the keyboard focus) shows its hint and its hover tools.
 //
-// Use: set the list (SetWPList), the page height (SetHeight / the item
-// height, 506 for two mosaic rows) and the width, connect OnHotBtnClick and
+// Use: set the list (SetWPList), the page height (SetItemHeight, 506 for two
+// mosaic rows) and the width, connect OnHotBtnClick and
 // OnListChange, then InitList. InitList returns at once: the list's first
 // page is asked for on the list worker, and when it has arrived OnListChange
 // is raised, the pages are built and the first two loaded; ListReady follows.
@@ -22,6 +22,12 @@
 // - ListReady(): InitList's work is done (pages built, or the empty-state
 //   item shown).
 // - PageLoaded(index): a page's load ended with every cell placed.
+//
+// Width: pages are laid out for the box's width (pagelayout.h). Below six
+// small columns a page is as tall as the owner set; from there the page
+// height follows the layout, and a resize lays every page out again (cheap
+// arithmetic; the pictures stay), keeps the page at the scroll position in
+// view and loads the pages that came into view.
 //
 // Keyboard: the arrow keys move a focus frame across the loaded cells,
 // Return/Enter opens the focused cell as a click would, Page Up/Down scroll
@@ -60,6 +66,10 @@ public:
     [[nodiscard]] int Height() const { return FHeight; }
     // Stores the value and sets the control's height.
     void SetHeight(int height);
+    // The page height at widths of the fixed-size window (see "Width").
+    void SetItemHeight(int height);
+    // The kind of layout of a full page of the list shown.
+    [[nodiscard]] TPageKind ListPageKind() const;
     [[nodiscard]] TWPInfo* wpHotOver() const { return FwpHotOver; }
     [[nodiscard]] int PageItemCount() const { return FPageItemCount; }
     [[nodiscard]] const QPixmap& PicError() const { return FPicError; }
@@ -136,9 +146,14 @@ private:
     void MoveFocus(int key);
     void EnsureVisible(const TWPInfo* cell);
     void ScrollBy(int pixels);
+    // Page height, cell places, view span and hover tools for the width now.
+    void ApplyPageLayout();
+    // The number of pages the box shows at once (at least one).
+    [[nodiscard]] int PagesPerView() const;
 
     std::shared_ptr<TWP_List> FWPList;
     int FHeight = 0;
+    int FBaseItemHeight = 0; // what the owner set; 0: none yet
     TWPInfo* FwpHotOver = nullptr;
     int FPageItemCount = 10;
     QPixmap FPicError;

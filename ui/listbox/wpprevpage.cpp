@@ -13,10 +13,6 @@ namespace zarvelo {
 
 namespace {
 
-constexpr int kCellGap = 10;
-constexpr int kMosaicRowGap = 20;
-constexpr int kAvatarPitch = kAvatarCellSize + 15;
-
 std::pair<int, int> Key(int record, TWPFileKind kind) {
     return {record, static_cast<int>(kind)};
 }
@@ -165,7 +161,10 @@ void TWPInfo::MouseUP(int X, int Y) {
 // ---- TWP_PrevPage ----------------------------------------------------------
 
 TWP_PrevPage::TWP_PrevPage(TWP_PrevListBox* box, TDDUILBoxItem* item, const QString& name)
-    : FParentItem(item), FParentBox(box), FName(name) {}
+    : FParentItem(item), FParentBox(box), FName(name) {
+    auto& random = *QRandomGenerator::global();
+    FBigFirst = {random.bounded(2) == 0, random.bounded(2) == 0};
+}
 
 TWP_PrevPage::~TWP_PrevPage() {
     if (FParentBox != nullptr) {
@@ -217,65 +216,30 @@ int TWP_PrevPage::PageIndex() const {
     return FParentBox != nullptr && FParentItem != nullptr ? FParentBox->IndexOf(FParentItem) : -1;
 }
 
-void TWP_PrevPage::Prepare() {
+TPageKind TWP_PrevPage::Kind() const {
     const TWP_List* list = FParentBox->WPList().get();
-    const bool head = list != nullptr && list->IsHead();
+    if (list != nullptr && list->IsHead()) {
+        return TPageKind::Avatars;
+    }
     const bool local = list != nullptr && list->IsLocal();
+    return !local && Count() >= FParentBox->PageItemCount() ? TPageKind::Mosaic : TPageKind::Grid;
+}
+
+void TWP_PrevPage::LayOut() {
     // The page's width is the box's width without its scroll bar.
     const int W = FParentItem != nullptr && FParentItem->ItemRect().width() > 0
                       ? FParentItem->ItemRect().width()
                       : FParentBox->width();
-    const int n = Count();
-    // Cells are laid out from x = 0, then the whole block is centred, so the
-    // margins left and right are even.
-    int blockWidth = 0;
-    if (head) {
-        const int columns = std::max(1, W / kAvatarPitch);
-        for (int i = 0; i < n; ++i) {
-            Items(i)->SetItemRect(QRect((i % columns) * kAvatarPitch,
-                                        (i / columns) * (kAvatarCellSize + kCellGap) + kCellGap,
-                                        kAvatarCellSize, kAvatarCellSize));
-        }
-        blockWidth = columns * kAvatarPitch - (kAvatarPitch - kAvatarCellSize);
-    } else if (!local && n >= FParentBox->PageItemCount()) {
-        // The mosaic: rows of one big and four small cells, each row in
-        // arrangement A (big first) or B (big in the middle).
-        auto& random = *QRandomGenerator::global();
-        constexpr int second = kBigCellWidth + kCellGap;                     // A: small cells
-        constexpr int middle = kSmallCellWidth + kCellGap;                   // B: the big cell
-        constexpr int last = kBigCellWidth + kSmallCellWidth + 2 * kCellGap; // both: last column
-        for (int row = 0; row < 2 && row * 5 < n; ++row) {
-            const int top = row == 0 ? kCellGap : kBigCellHeight + kMosaicRowGap;
-            const bool a = random.bounded(2) == 0;
-            const int lowerTop = top + kSmallCellHeight + kCellGap;
-            const QRect big = a ? QRect(0, top, kBigCellWidth, kBigCellHeight)
-                                : QRect(middle, top, kBigCellWidth, kBigCellHeight);
-            const QRect rects[5] = {a ? big : QRect(0, top, kSmallCellWidth, kSmallCellHeight),
-                                    a ? QRect(second, top, kSmallCellWidth, kSmallCellHeight)
-                                      : QRect(0, lowerTop, kSmallCellWidth, kSmallCellHeight),
-                                    a ? QRect(second, lowerTop, kSmallCellWidth, kSmallCellHeight)
-                                      : big,
-                                    QRect(last, top, kSmallCellWidth, kSmallCellHeight),
-                                    QRect(last, lowerTop, kSmallCellWidth, kSmallCellHeight)};
-            for (int k = 0; k < 5 && row * 5 + k < n; ++k) {
-                Items(row * 5 + k)->SetItemRect(rects[k]);
-            }
-        }
-        blockWidth = last + kSmallCellWidth;
-    } else {
-        const int pitch = kSmallCellWidth + kCellGap;
-        const int columns = std::max(1, W / pitch);
-        for (int i = 0; i < n; ++i) {
-            Items(i)->SetItemRect(QRect((i % columns) * pitch,
-                                        (i / columns) * (kSmallCellHeight + kCellGap) + kCellGap,
-                                        kSmallCellWidth, kSmallCellHeight));
-        }
-        // A partial first row is laid out as a full one would be.
-        blockWidth = columns * pitch - kCellGap;
+    const TPageLayout layout =
+        LayOutPage(Kind(), W, Count(), FParentBox->PageItemCount(), FBigFirst);
+    for (int i = 0; i < Count(); ++i) {
+        Items(i)->SetItemRect(layout.Cells[static_cast<size_t>(i)]);
     }
-    const int inset = std::max(kCellGap, (W - blockWidth) / 2);
+}
+
+void TWP_PrevPage::Prepare() {
+    LayOut();
     for (const auto& cell : FItemList) {
-        cell->SetLeft(cell->Left() + inset);
         cell->SetPicture(FParentBox->PlaceholderFor(cell->Width()));
     }
 }

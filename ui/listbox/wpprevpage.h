@@ -22,6 +22,7 @@
 
 #include "catalogue/wplist.h"
 #include "ui/listbox/cellplan.h"
+#include "ui/listbox/pagelayout.h"
 #include "ui/listbox/thumbloader.h"
 
 #include <QCursor>
@@ -30,6 +31,7 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -44,12 +46,6 @@ namespace zarvelo {
 class TDDUILBoxItem;
 class TWP_PrevListBox;
 class TWP_PrevPage;
-
-inline constexpr int kSmallCellWidth = 205;
-inline constexpr int kSmallCellHeight = 115;
-inline constexpr int kBigCellWidth = 422;
-inline constexpr int kBigCellHeight = 242;
-inline constexpr int kAvatarCellSize = 158;
 
 class TWPInfo {
 public:
@@ -132,6 +128,11 @@ public:
 
     // Lays out the cells with their placeholders (unloaded).
     void Prepare();
+    // Places the cells for the page's width now (pagelayout.h); their
+    // pictures stay.
+    void LayOut();
+    // The kind of layout of this page.
+    [[nodiscard]] TPageKind Kind() const;
     // Starts filling the cells with thumbnails (see the file comment).
     void Load();
     void DrawItems(QPainter& ACanvas, bool AItemOver);
@@ -174,6 +175,8 @@ private:
     TWP_PrevListBox* FParentBox;
     Qt::CursorShape FCursor = Qt::ArrowCursor;
     QString FName;
+    // Per mosaic half: its big cell first (else in the middle); drawn once.
+    std::array<bool, 2> FBigFirst{};
     bool Flocked = false;
     quint64 FSession = 0;
     std::unique_ptr<TLoad> FLoad;

@@ -16,6 +16,7 @@
 #include "ui/mainwindow/frmzircolors.h"
 #include "ui/mainwindow/unreachablestate.h"
 #include "ui/mainwindow/viewerpage.h"
+#include "ui/mainwindow/windowplacement.h"
 #include "ui/mainwindow/windowworker.h"
 #include "ui/skin/windowplace.h"
 #include "wallpaper/changewp.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 namespace zarvelo {
 
 namespace {
+// The smallest size, and the size of a first start.
 constexpr QSize kWindowSize(900, 667);
 constexpr int kCaptionBand = 30;
 // The partner logo stands in the caption band, 5 pixels from its top; a
@@ -160,10 +163,10 @@ void TFrm_ZIR_List::FormCreate() {
     // 1. Caption; the viewer picture belongs to the viewer page.
     setWindowTitle(QStringLiteral("Zarvelo"));
     setAccessibleName(QStringLiteral("Zarvelo"));
-    // 2. A fixed size: the user moves the window but cannot resize it.
+    // 2. Resizable and maximisable from the smallest size on.
     DDFrm_Main->SupportReSize = true;
-    setFixedSize(kWindowSize);
-    DDFrm_Main->SupportReSize = false;
+    setMinimumSize(kWindowSize);
+    resize(kWindowSize);
     // 3. The interval controls stay hidden until the automatic change is on.
     DDMnBtn_AutoTime->hide();
     DDLbl_AutoTip->hide();
@@ -187,6 +190,7 @@ void TFrm_ZIR_List::FormCreate() {
     connect(&ServerSettingsEvents(), &TServerSettingsEvents::changed, this,
             [this] { ApplyRemoteValues(WindowRemoteValues()); });
     ApplyTabOrder();
+    LayOutWindow();
     // 12. The first focus is on the content.
     wpPrevLst->Widget()->setFocus();
     ActiveListBox = wpPrevLst;
@@ -274,10 +278,6 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     const int bottomHeight = DDChk_AutoChange->height() + 2 * kCheckTop;
     DDPnl_WP_Bottom->setGeometry(0, DDPg_WPList->height() - bottomHeight, DDPg_WPList->width(),
                                  bottomHeight);
-    DDBtn_LocalWP->move(DDPnl_WP_Bottom->width() - DDBtn_LocalWP->width() - 10,
-                        (bottomHeight - DDBtn_LocalWP->height()) / 2);
-    DDLbl_Ads->setGeometry(DDPnl_WP_Bottom->width() / 2 - 150, DDChk_AutoChange->y(), 300,
-                           DDChk_AutoChange->height());
     DDBk_WPList->setGeometry(0, 5, DDPg_WPList->width(), DDPg_WPList->height() - 5 - bottomHeight);
     DDBk_WPList->LayoutPages();
     // 3. White top panels of the catalogue and partner pages.
@@ -285,8 +285,6 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDPnl_Dl->setGeometry(0, 3, DDPg_Dl->width(), panelHeight);
     DDPnl_OEM_Top->setGeometry(0, 3, DDPg_OEM->width(), panelHeight);
     DDLbl_OEM_Warnning->setObjectName(QStringLiteral("DDLbl_OEM_Warnning"));
-    DDLbl_OEM_Warnning->setGeometry(kBarLeft, 0, DDPnl_OEM_Top->width() - 2 * kBarLeft,
-                                    panelHeight);
     DDEdt_Dl->setGeometry(DDPnl_Dl->width() - kEditWidth - 5, DDBtn_CNew->y() + 6, kEditWidth,
                           kEditHeight);
     // 4. Top tabs, right after each other, in the caption band.
@@ -353,9 +351,11 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDFrm_Main->BtnRightFix = -5;
     DDFrm_Main->ImgClose = QStringLiteral("Btn_Close.png");
     DDFrm_Main->ImgMin = QStringLiteral("Btn_Min.png");
+    DDFrm_Main->ImgMax = QStringLiteral("Btn_Max.png");
+    DDFrm_Main->ImgRestore = QStringLiteral("Btn_Restore.png");
     DDFrm_Main->ImgFrame = QStringLiteral("Bkg_Frm.png");
     DDFrm_Main->ImgLogo = QStringLiteral("Logo.png");
-    DDFrm_Main->FormBtns = WbiMenu | WbiMinimize;
+    DDFrm_Main->FormBtns = WbiMenu | WbiMinimize | WbiMaximize;
     DDFrm_Main->LoadSkin();
     DDFrm_Main->OnMouseMove = [this](TDDUIWidget*, Qt::KeyboardModifiers, int, int) {
         DDFrm_MainDduiFormMouseMove();
@@ -370,17 +370,12 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDBtn_Settings->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "设置"));
     DDBtn_Settings->LoadPicture(QStringLiteral("Btn_Settings.png"), 2);
     DDBtn_Settings->SetAutoSize(true);
-    DDBtn_Settings->move(width() + DDFrm_Main->BtnRightFix - DDBtn_Settings->width() -
-                             DDFrm_Main->CaptionButtonWidth(DDFrm_Main->CloseButton()) -
-                             DDFrm_Main->CaptionButtonWidth(DDFrm_Main->MinButton()) - 7,
-                         DDFrm_Main->BtnTopFix);
     DDBtn_Settings->OnClick = [this](TDDUIWidget*) { DDBtn_SettingsClick(); };
     // 12. Feedback button left of it (the feedback address is always there).
     DDBtn_FeedBack->setObjectName(QStringLiteral("DDBtn_FeedBack"));
     DDBtn_FeedBack->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "反馈"));
     DDBtn_FeedBack->LoadPicture(QStringLiteral("Btn_FeedBack.png"), 2);
     DDBtn_FeedBack->SetAutoSize(true);
-    DDBtn_FeedBack->move(DDBtn_Settings->x() - DDBtn_FeedBack->width() - 3, DDFrm_Main->BtnTopFix);
     DDBtn_FeedBack->OnClick = [this](TDDUIWidget*) { DDBtn_FeedBackClick(); };
     // 13. Partner logo from the data folder.
     DDImg_OEM->hide();
@@ -390,7 +385,6 @@ void TFrm_ZIR_List::LoadWindowSkin() {
         DDImg_OEM->setAccessibleName(OEMName());
         DDImg_OEM->SetPicture(QPixmap::fromImage(
             ReadBoundedPicture(DataDir() + logo, kWholePictureBound, kPartnerLogoBox)));
-        DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
         DDImg_OEM->show();
     }
     // The controls of the caption bar lie over the frame.
@@ -403,20 +397,103 @@ void TFrm_ZIR_List::LoadWindowSkin() {
     DDFrm_Main->Redraw();
 }
 
-void TFrm_ZIR_List::CreateListBoxes() {
+void TFrm_ZIR_List::LayOutWindow() {
+    const int W = width();
+    const int H = height();
+    // The main book under the caption band, inside the frame's border.
+    DDBk_Main->setGeometry(1, kCaptionBand, W - 2, H - kCaptionBand - 1);
+    DDBk_Main->LayoutPages();
+    // Caption band: settings, feedback and the partner logo left of the
+    // caption buttons.
+    int captionButtons = 0;
+    for (const TDDUIButton* button :
+         {DDFrm_Main->CloseButton(), DDFrm_Main->MaxButton(), DDFrm_Main->MinButton()}) {
+        if (button->isVisibleTo(DDFrm_Main)) {
+            captionButtons += DDFrm_Main->CaptionButtonWidth(button);
+        }
+    }
+    DDBtn_Settings->move(W + DDFrm_Main->BtnRightFix - DDBtn_Settings->width() - captionButtons - 7,
+                         DDFrm_Main->BtnTopFix);
+    DDBtn_FeedBack->move(DDBtn_Settings->x() - DDBtn_FeedBack->width() - 3, DDFrm_Main->BtnTopFix);
+    DDImg_OEM->move(DDBtn_FeedBack->x() - DDImg_OEM->width() - 3, 5);
+    // Bottom panel: the automatic-change controls on the left, "本地壁纸" on
+    // the right, the promotion link centred in the room between them.
+    const int pageWidth = DDPg_WPList->width();
+    const int bottomHeight = DDPnl_WP_Bottom->height();
+    DDPnl_WP_Bottom->setGeometry(0, DDPg_WPList->height() - bottomHeight, pageWidth, bottomHeight);
+    DDBtn_LocalWP->move(pageWidth - DDBtn_LocalWP->width() - 10,
+                        (bottomHeight - DDBtn_LocalWP->height()) / 2);
+    const int adsLeft = DDLbl_AutoTip->geometry().right() + 1 + 10;
+    const int adsRight = DDBtn_LocalWP->x() - 10;
+    const int adsWidth = std::clamp(adsRight - adsLeft, 0, 300);
+    DDLbl_Ads->setGeometry(std::clamp(pageWidth / 2 - adsWidth / 2, adsLeft, adsRight - adsWidth),
+                           DDChk_AutoChange->y(), adsWidth, DDChk_AutoChange->height());
+    // The book of list pages and their top panels.
+    DDBk_WPList->setGeometry(0, 5, pageWidth, DDPg_WPList->height() - 5 - bottomHeight);
+    DDBk_WPList->LayoutPages();
+    DDPnl_Dl->setGeometry(0, 3, DDPg_Dl->width(), DDPnl_Dl->height());
+    DDPnl_OEM_Top->setGeometry(0, 3, DDPg_OEM->width(), DDPnl_OEM_Top->height());
+    DDLbl_OEM_Warnning->setGeometry(kBarLeft, 0, DDPnl_OEM_Top->width() - 2 * kBarLeft,
+                                    DDPnl_OEM_Top->height());
+    DDEdt_Dl->move(DDPnl_Dl->width() - kEditWidth - 5, DDEdt_Dl->y());
+    DDPnl_Local->setGeometry(0, DDPnl_Dl->y(), DDPg_Local->width(), DDPnl_Dl->height());
+    // The list boxes fill the rest of their pages; the heading takes the
+    // first line of the catalogue list's room.
     const int top = DDPnl_Dl->y() + DDBtn_CNew->geometry().bottom() + 1 + 5;
+    const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
+    DDLbl_ListHead->setGeometry(kBarLeft + 10, top, DDPg_Dl->width() - 2 * (kBarLeft + 10),
+                                kHeadingHeight);
+    wpPrevLst->Widget()->setGeometry(listRect.adjusted(0, kHeadingHeight, 0, 0));
+    wpLocalLst->Widget()->setGeometry(listRect);
+    if (DDNotice != nullptr) {
+        DDNotice->SetBottom(DDBk_Main->y() + DDPg_WPList->y() + DDPnl_WP_Bottom->y() - 6);
+    }
+    if (FViewerPage != nullptr) {
+        FViewerPage->Resized();
+    }
+}
+
+void TFrm_ZIR_List::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOutWindow();
+}
+
+void TFrm_ZIR_List::ShowPlaced(const QString& file) {
+    if (!file.isEmpty()) {
+        PlacementFile = file;
+    }
+    const QString path = PlacementFile.isEmpty() ? DefaultWindowPlacementFile() : PlacementFile;
+    const std::optional<TWindowPlacement> stored = ReadWindowPlacement(path);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (stored && primary != nullptr) {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            screens.push_back(screen->availableGeometry());
+        }
+        setGeometry(
+            PlaceOnScreens(stored->Normal, minimumSize(), screens, primary->availableGeometry()));
+    } else if (primary != nullptr) {
+        // A first start: centred on the primary screen.
+        QRect centred(QPoint(), size());
+        centred.moveCenter(primary->availableGeometry().center());
+        move(centred.topLeft());
+    }
+    if (stored && stored->Maximized) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void TFrm_ZIR_List::CreateListBoxes() {
     FPrevList = std::make_shared<TWP_List>();
     wpPrevLst = MakeWPListBox(DDPg_Dl, FPrevList);
     QWidget* prev = wpPrevLst->Widget();
     prev->setObjectName(QStringLiteral("wpPrevLst"));
     prev->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "壁纸库"));
-    const QRect listRect(0, top, DDPg_Dl->width(), DDPg_Dl->height() - top);
-    // The heading takes the first line of the catalogue list's room.
+    // The heading over the list; LayOutWindow places both.
     DDLbl_ListHead->setObjectName(QStringLiteral("DDLbl_ListHead"));
     DDLbl_ListHead->SetFonts(ButtonFonts());
-    DDLbl_ListHead->setGeometry(kBarLeft + 10, top, DDPg_Dl->width() - 2 * (kBarLeft + 10),
-                                kHeadingHeight);
-    prev->setGeometry(listRect.adjusted(0, kHeadingHeight, 0, 0));
     wpPrevLst->SetItemHeight(kPageHeight);
     wpPrevLst->SetVerScrollRes(DDScrbrs1);
     wpPrevLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -442,7 +519,6 @@ void TFrm_ZIR_List::CreateListBoxes() {
     QWidget* local = wpLocalLst->Widget();
     local->setObjectName(QStringLiteral("wpLocalLst"));
     local->setAccessibleName(QCoreApplication::translate("TFrm_ZIR_List", "我的壁纸"));
-    local->setGeometry(listRect);
     wpLocalLst->SetItemHeight(kPageHeight);
     wpLocalLst->SetVerScrollRes(DDScrbrs1);
     wpLocalLst->OnListChange = [this](TWPListBoxSeam* s, qint32 id, const QString& tag) {
@@ -455,14 +531,10 @@ void TFrm_ZIR_List::CreateListBoxes() {
 }
 
 void TFrm_ZIR_List::ApplyTabOrder() {
-    std::vector<QWidget*> order{DDBtn_Tab_WP,
-                                DDBtn_Tab_User,
-                                DDBtn_Tab_OEM,
-                                DDBtn_FeedBack,
-                                DDBtn_Settings,
-                                DDFrm_Main->MinButton(),
-                                DDFrm_Main->CloseButton(),
-                                DDBtn_CNew};
+    std::vector<QWidget*> order{
+        DDBtn_Tab_WP,   DDBtn_Tab_User,          DDBtn_Tab_OEM,           DDBtn_FeedBack,
+        DDBtn_Settings, DDFrm_Main->MinButton(), DDFrm_Main->MaxButton(), DDFrm_Main->CloseButton(),
+        DDBtn_CNew};
     order.insert(order.end(), FCategoryButtons.begin(), FCategoryButtons.end());
     order.insert(order.end(), {DDBtn_CColor, DDEdt_Dl, wpPrevLst->Widget(),
                                DDUnreachable->DDBtn_Retry, DDBtn_Tab_AllWP, DDBtn_Tab_FavWP,
@@ -749,6 +821,9 @@ void TFrm_ZIR_List::moveEvent(QMoveEvent* event) {
 void TFrm_ZIR_List::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
+        const bool maximized = isMaximized();
+        WriteWindowPlacement(PlacementFile.isEmpty() ? DefaultWindowPlacementFile() : PlacementFile,
+                             {maximized ? normalGeometry() : geometry(), maximized});
         DDPM_C->CloseMenu();
         if (FColors != nullptr) {
             FColors->hide();

@@ -1,8 +1,10 @@
 #pragma once
 
-// The viewer's main window TFrm_ZIR_List: a borderless 900 x 667 skinned
-// window (movable, not resizable) with the caption buttons (settings,
-// feedback, minimise, close), the partner logo, the top tabs "壁纸库",
+// The viewer's main window TFrm_ZIR_List: a borderless skinned window of at
+// least 900 x 667 that the user moves by its caption band, resizes at its
+// edges and maximises (caption button or a double click on the caption
+// band), with the caption buttons (settings, feedback, minimise, maximise,
+// close), the partner logo, the top tabs "壁纸库",
 // "我的壁纸" and "合作频道" over the book of the list page and the viewer page;
 // on the list page the book of the catalogue page (category bar, search edit,
 // catalogue list box), the local page (four local tabs with counts, local list
@@ -20,6 +22,12 @@
 // A catalogue list that got no answer from the server shows the unreachable
 // state (DDUnreachable) instead of the empty-list picture; it retries by
 // itself until the server answers.
+//
+// Every size: LayOutWindow stretches the caption band, the pages and the
+// bottom panel to the window, the list boxes lay their pages out for their
+// width and the viewer page scales its picture and strip. The window's size,
+// position and maximised state are kept between starts (windowplacement.h):
+// ShowPlaced shows the window where it was, closing stores it.
 //
 // When the window moves, the viewer page's information pop-up is switched off.
 //
@@ -87,6 +95,12 @@ public:
     void SettingsChanged();
     // Shows the window if hidden, un-minimises, raises and activates it.
     void RestoreToFront();
+    // Shows the window with the size, position and maximised state it had
+    // when it was last closed (file: the placement file; empty: the default
+    // in the data folder).
+    void ShowPlaced(const QString& file = QString());
+    // Where closing stores the placement; empty: the default.
+    QString PlacementFile;
 
     // Frame and caption bar.
     TDDUIForm* DDFrm_Main;
@@ -228,6 +242,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,6 +250,8 @@ protected:
 private:
     void FormCreate();
     void LoadWindowSkin();
+    // Places every control whose place follows the window's size.
+    void LayOutWindow();
     void CreateListBoxes();
     // Loads the statistics page once, when [Servers] StatsPage asks for it:
     // after the first page of thumbnails has been painted (not on show: the

@@ -20,9 +20,10 @@ namespace zarvelo {
 
 namespace {
 
-constexpr int kStripHeight = TViewerPage::kStripItemHeight + 3;
-constexpr int kStripWidth =
-    TViewerPage::kStripItemWidth / 3 + TViewerPage::kStripItemWidth * TViewerPage::kStripSlots;
+// The viewer panel's size in the smallest window; the strip grows with the
+// panel, up to twice its size.
+constexpr QSize kBasePanel(898, 599);
+constexpr double kMaxStripScale = 2.0;
 
 // The name a screen reader gives a wallpaper.
 QString WallpaperName(const TWP_Unit& record) {
@@ -45,7 +46,10 @@ TDDUIButton* HintedButton(QWidget* parent, const char* name, const QString& hint
 TViewerPage::TViewerPage(TFrm_ZIR_List& window,
                          std::function<QString(qint32 id, const QString& text)> listDisplayName)
     : QObject(&window), FWindow(window), FListDisplayName(std::move(listDisplayName)),
-      FPictures(new TViewerPictures(this)) {
+      FPictures(new TViewerPictures(this)), FRefit(new QTimer(this)) {
+    FRefit->setSingleShot(true);
+    FRefit->setInterval(120);
+    connect(FRefit, &QTimer::timeout, this, [this] { Refit(); });
     TDDUIPage* page = FWindow.DDPg_Viewer;
     DDBtn_Return =
         HintedButton(page, "DDBtn_Return", QCoreApplication::translate("TViewerPage", "返回"));
@@ -78,22 +82,15 @@ TViewerPage::TViewerPage(TFrm_ZIR_List& window,
 }
 
 void TViewerPage::LayOut() {
-    TDDUIPage* page = FWindow.DDPg_Viewer;
     DDBtn_Return->LoadPicture(QStringLiteral("Viewer_Return.png"), 3);
     DDBtn_Return->SetAutoSize(true);
     DDBtn_Return->setCursor(Qt::PointingHandCursor);
-    DDBtn_Return->move(page->width() - DDBtn_Return->width(), 0);
     DDBtn_Return->OnClick = [this](TDDUIWidget*) { DDBtn_ReturnClick(); };
 
     DDLbl_Viewer->setObjectName(QStringLiteral("DDLbl_Viewer"));
     DDLbl_Viewer->SetAlignment(Qt::AlignHCenter);
-    const int labelWidth = page->width() - 2 * DDBtn_Return->width();
-    DDLbl_Viewer->setGeometry((page->width() - labelWidth) / 2, 0, labelWidth,
-                              DDBtn_Return->height());
 
     DDPnl_Viewer->setObjectName(QStringLiteral("DDPnl_Viewer"));
-    DDPnl_Viewer->setGeometry(0, DDBtn_Return->height(), page->width(),
-                              page->height() - DDBtn_Return->height());
     DDPnl_Viewer->SetImgSplit({0, 1, 0, 2});
     DDPnl_Viewer->LoadPicture(QStringLiteral("Bkg_Viewer.png"));
     DDPnl_Viewer->setMouseTracking(true);
@@ -105,19 +102,13 @@ void TViewerPage::LayOut() {
     };
     DDPnl_Viewer->OnMouseLeave = [this](TDDUIWidget*) { DDPnl_ViewerMouseLeave(); };
     DDPnl_Viewer->OnClick = [this](TDDUIWidget*) { DDPnl_ViewerClick(); };
-    const int panelWidth = DDPnl_Viewer->width();
-    const int panelHeight = DDPnl_Viewer->height();
 
     DDLV_Viewer->setObjectName(QStringLiteral("DDLV_Viewer"));
     DDLV_Viewer->setAccessibleName(QCoreApplication::translate("TViewerPage", "壁纸列表"));
-    DDLV_Viewer->ItemWidth = kStripItemWidth;
-    DDLV_Viewer->ItemHeight = kStripItemHeight;
     DDLV_Viewer->MarginItem = 0;
     DDLV_Viewer->Transparent = true;
     DDLV_Viewer->BorderColor.reset();
     DDLV_Viewer->HotTrack = false;
-    DDLV_Viewer->setGeometry((panelWidth - kStripWidth) / 2, panelHeight - kStripHeight - 3,
-                             kStripWidth, kStripHeight);
     LayOutStrip(kStripSlots);
     // The strip draws its pictures and frame itself.
     DDLV_Viewer->OnItemOwnerDraw = [](TDDUIListView*, QPainter&, TDDUIListItem*, const QRect&,
@@ -133,8 +124,6 @@ void TViewerPage::LayOut() {
     DDBtn_SetWP->LoadPicture(QStringLiteral("Viewer_Btn_SetWP.png"), 2);
     DDBtn_SetWP->SetAutoSize(true);
     DDBtn_SetWP->setCursor(Qt::PointingHandCursor);
-    DDBtn_SetWP->move((panelWidth - DDBtn_SetWP->width()) / 2,
-                      DDLV_Viewer->y() - DDBtn_SetWP->height() / 2 - 30);
     DDBtn_SetWP->OnClick = [this](TDDUIWidget*) { DDBtn_SetWPClick(); };
 
     DDIL_Viewer.Clear();
@@ -156,9 +145,6 @@ void TViewerPage::LayOut() {
     SetButtonGraph(DDBtn_Fav, 0);
     SetButtonGraph(DDBtn_Save, 3);
     SetButtonGraph(DDBtn_Info, 6);
-    DDBtn_Fav->move(panelWidth - DDBtn_Fav->width() - 30, DDBtn_Fav->height() / 2 + 30);
-    DDBtn_Save->move(DDBtn_Fav->x(), DDBtn_Fav->y() + DDBtn_Fav->height());
-    DDBtn_Info->move(DDBtn_Fav->x(), DDBtn_Save->y() + DDBtn_Save->height());
     DDBtn_Fav->OnClick = [this](TDDUIWidget*) { DDBtn_FavClick(); };
     DDBtn_Fav->OnMouseDown = [this](TDDUIWidget*, Qt::MouseButton, Qt::KeyboardModifiers, int,
                                     int) { DDBtn_FavMouseDown(); };
@@ -178,11 +164,9 @@ void TViewerPage::LayOut() {
     DDBtn_Prev_Thumb->LoadPicture(QStringLiteral("Viewer_Prev_Thumb.png"), 3);
     DDBtn_Prev_Thumb->SetAutoSize(true);
     DDBtn_Prev_Thumb->setCursor(Qt::PointingHandCursor);
-    DDBtn_Prev_Thumb->move(10, DDLV_Viewer->y() + (kStripHeight - DDBtn_Prev_Thumb->height()) / 2);
     DDBtn_Next_Thumb->LoadPicture(QStringLiteral("Viewer_Next_Thumb.png"), 3);
     DDBtn_Next_Thumb->SetAutoSize(true);
     DDBtn_Next_Thumb->setCursor(Qt::PointingHandCursor);
-    DDBtn_Next_Thumb->move(panelWidth - 10 - DDBtn_Next_Thumb->width(), DDBtn_Prev_Thumb->y());
     DDBtn_Prev_Thumb->OnClick = [this](TDDUIWidget*) { DDBtn_PrevClick(); };
     DDBtn_Next_Thumb->OnClick = [this](TDDUIWidget*) { DDBtn_NextClick(); };
 
@@ -191,9 +175,6 @@ void TViewerPage::LayOut() {
     DDBtn_Prev->SetAutoSize(true);
     DDBtn_Next->LoadPicture(QStringLiteral("Viewer_Next.png"), 1);
     DDBtn_Next->SetAutoSize(true);
-    const int arrowTop = (panelHeight - kStripHeight - DDBtn_Prev->height()) / 2;
-    DDBtn_Prev->move(30, arrowTop);
-    DDBtn_Next->move(panelWidth - 30 - DDBtn_Next->width(), arrowTop);
     DDBtn_Prev->OnClick = [this](TDDUIWidget*) { DDBtn_PrevClick(); };
     DDBtn_Next->OnClick = [this](TDDUIWidget*) { DDBtn_NextClick(); };
     DDBtn_Prev->hide();
@@ -206,9 +187,68 @@ void TViewerPage::LayOut() {
     QWidget::setTabOrder(DDBtn_Save, DDBtn_Info);
     QWidget::setTabOrder(DDBtn_Info, DDBtn_Prev_Thumb);
     QWidget::setTabOrder(DDBtn_Prev_Thumb, DDBtn_Next_Thumb);
+    Place();
+}
 
+void TViewerPage::Place() {
+    TDDUIPage* page = FWindow.DDPg_Viewer;
+    DDBtn_Return->move(page->width() - DDBtn_Return->width(), 0);
+    const int labelWidth = page->width() - 2 * DDBtn_Return->width();
+    DDLbl_Viewer->setGeometry((page->width() - labelWidth) / 2, 0, labelWidth,
+                              DDBtn_Return->height());
+    DDPnl_Viewer->setGeometry(0, DDBtn_Return->height(), page->width(),
+                              page->height() - DDBtn_Return->height());
+    const int panelWidth = DDPnl_Viewer->width();
+    const int panelHeight = DDPnl_Viewer->height();
+    // The strip's slots grow with the panel (as much as its narrower
+    // growth allows), never below their size in the smallest window.
+    const double scale = std::clamp(std::min(double(panelWidth) / kBasePanel.width(),
+                                             double(panelHeight) / kBasePanel.height()),
+                                    1.0, kMaxStripScale);
+    FStripItem = QSize(static_cast<int>(kStripItemWidth * scale),
+                       static_cast<int>(kStripItemHeight * scale));
+    DDLV_Viewer->ItemWidth = FStripItem.width();
+    DDLV_Viewer->ItemHeight = FStripItem.height();
+    const int stripHeight = FStripItem.height() + 3;
+    DDLV_Viewer->move(DDLV_Viewer->x(), panelHeight - stripHeight - 3);
+    PlaceStrip();
+    DDBtn_SetWP->move((panelWidth - DDBtn_SetWP->width()) / 2,
+                      DDLV_Viewer->y() - DDBtn_SetWP->height() / 2 - 30);
+    DDBtn_Fav->move(panelWidth - DDBtn_Fav->width() - 30, DDBtn_Fav->height() / 2 + 30);
+    DDBtn_Save->move(DDBtn_Fav->x(), DDBtn_Fav->y() + DDBtn_Fav->height());
+    DDBtn_Info->move(DDBtn_Fav->x(), DDBtn_Save->y() + DDBtn_Save->height());
+    DDBtn_Prev_Thumb->move(10, DDLV_Viewer->y() + (stripHeight - DDBtn_Prev_Thumb->height()) / 2);
+    DDBtn_Next_Thumb->move(panelWidth - 10 - DDBtn_Next_Thumb->width(), DDBtn_Prev_Thumb->y());
+    const int arrowTop = (panelHeight - stripHeight - DDBtn_Prev->height()) / 2;
+    DDBtn_Prev->move(30, arrowTop);
+    DDBtn_Next->move(panelWidth - 30 - DDBtn_Next->width(), arrowTop);
     ViewerBoxWidth = panelWidth - 20;
     ViewerBoxHeight = DDBtn_SetWP->y() + DDBtn_SetWP->height() / 2;
+}
+
+void TViewerPage::Resized() {
+    const QSize box(ViewerBoxWidth, ViewerBoxHeight);
+    Place();
+    if (IsOpen() && (FStripShown != FStripItem || box != QSize(ViewerBoxWidth, ViewerBoxHeight))) {
+        FRefit->start();
+    }
+}
+
+void TViewerPage::Refit() {
+    if (!IsOpen()) {
+        return;
+    }
+    if (FStripShown != FStripItem) {
+        LoadThumbs(true);
+    }
+    const TWP_UnitPtr record = FRecord;
+    if (record == nullptr || !(FShown == CurrentTarget())) {
+        return;
+    }
+    const TTarget target = FShown;
+    FPictures->Fetch(
+        record, wfView880, QSize(ViewerBoxWidth, ViewerBoxHeight),
+        [this, target](const QImage& picture) { ShowPicture(target, picture, wfView880); });
 }
 
 int TViewerPage::BackTag(const TDDUIButton* button) {
@@ -457,6 +497,7 @@ void TViewerPage::LoadThumbs(bool RefreshList) {
         }
         // 2.
         if (RefreshList) {
+            FStripShown = FStripItem;
             // The last strip holds only the wallpapers there are.
             LayOutStrip(std::clamp(list->total() - ViewerPageStart, 1, kStripSlots));
             ++FThumbGeneration;
@@ -484,7 +525,9 @@ void TViewerPage::LoadThumb(int AIndex) {
         }
         const quint64 generation = FThumbGeneration;
         const QString name = WallpaperName(*record);
-        FPictures->Fetch(record, wfThumb79, QSize(kStripItemWidth, kStripItemWidth),
+        // Slots larger than the small strip picture show the list thumbnail.
+        const int side = FStripItem.width();
+        FPictures->Fetch(record, side > kStripItemWidth ? wfThumb205 : wfThumb79, QSize(side, side),
                          [this, generation, AIndex, name](const QImage& picture) {
                              // A refill since then owns the strip.
                              if (generation != FThumbGeneration || picture.isNull() ||
@@ -509,10 +552,15 @@ void TViewerPage::LayOutStrip(int count) {
     for (int i = 0; i < count; ++i) {
         DDLV_Viewer->AddItem(QStringLiteral(" "), QString::number(i));
     }
+    PlaceStrip();
+}
+
+void TViewerPage::PlaceStrip() {
     // Centred under the picture, whatever the number of slots.
-    const int width = kStripWidth - (kStripSlots - count) * kStripItemWidth;
+    const int count = std::max(1, DDLV_Viewer->Count());
+    const int width = FStripItem.width() / 3 + FStripItem.width() * count;
     DDLV_Viewer->setGeometry((DDPnl_Viewer->width() - width) / 2, DDLV_Viewer->y(), width,
-                             kStripHeight);
+                             FStripItem.height() + 3);
 }
 
 QString TViewerPage::WallpaperCaption(const TWP_Unit& record) {

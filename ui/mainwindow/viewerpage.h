@@ -40,6 +40,7 @@
 #include <QImage>
 #include <QObject>
 #include <QRect>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
@@ -53,6 +54,7 @@ class TViewerPage : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStripSlots = 10;
+    // A strip slot in the smallest window; it grows with the window.
     static constexpr int kStripItemWidth = 79;
     static constexpr int kStripItemHeight = 44;
 
@@ -76,6 +78,12 @@ public:
     // position: its album or its tags, and its size.
     [[nodiscard]] static QString WallpaperCaption(const TWP_Unit& record);
     void ShowInfoPopup(bool show);
+    // The window's size changed: the controls move, the strip slots grow or
+    // shrink with the page and the picture on show is fitted again for the
+    // new room (on the picture workers, shortly after the last change).
+    void Resized();
+    // A strip slot's size now.
+    [[nodiscard]] QSize StripItemSize() const { return FStripItem; }
     // Neighbour prefetch on (default) or off.
     void SetPrefetch(bool on) { FPrefetch = on; }
     [[nodiscard]] TViewerPictures& Pictures() { return *FPictures; }
@@ -163,8 +171,14 @@ private:
     };
 
     void LayOut();
+    // Places the controls for the page's size.
+    void Place();
+    // Fetches the picture on show fitted into the box now.
+    void Refit();
     // The strip with `count` slots (1 … kStripSlots), centred.
     void LayOutStrip(int count);
+    // The strip's width and place for its slots and their size.
+    void PlaceStrip();
     [[nodiscard]] TWPListBoxSeam* ActiveBox() const;
     [[nodiscard]] TWP_List* ActiveList() const;
     // The active list's record at ViewerIndex.
@@ -194,6 +208,9 @@ private:
     int FShownKind = -1;
     quint64 FThumbGeneration = 0;
     bool FPrefetch = true;
+    QSize FStripItem{kStripItemWidth, kStripItemHeight};
+    QSize FStripShown = FStripItem; // the slot size the strip pictures were fetched for
+    QTimer* FRefit;                 // child
 };
 
 } // namespace zarvelo

@@ -89,6 +89,14 @@ void TViewerPictures::Fetch(const TWP_UnitPtr& record, TWPFileKind kind, QSize b
             !LoadPicFit(picture, box.width(), box.height(), file)) {
             picture = QImage();
         }
+        // In a window larger than the viewer picture, it grows with the
+        // window (up to twice its size), here on the worker.
+        if (kind == wfView880 && !picture.isNull() && picture.width() < box.width() &&
+            picture.height() < box.height()) {
+            const QSize grown =
+                picture.size().scaled(box.boundedTo(2 * picture.size()), Qt::KeepAspectRatio);
+            picture = picture.scaled(grown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
         // The pool is joined by the destructor, so the object is alive here;
         // the queued call is dropped when it is gone by the time it runs.
         QMetaObject::invokeMethod(

@@ -25,6 +25,8 @@ inline constexpr std::array kSkinFiles = {
     TSkinFileInfo{"Logo.png", 1, {20, 20}},
     TSkinFileInfo{"Btn_Close.png", 2, {30, 22}},
     TSkinFileInfo{"Btn_Min.png", 2, {30, 22}},
+    TSkinFileInfo{"Btn_Max.png", 2, {30, 22}},
+    TSkinFileInfo{"Btn_Restore.png", 2, {30, 22}},
     TSkinFileInfo{"Btn_Settings.png", 2, {30, 22}},
     TSkinFileInfo{"Btn_FeedBack.png", 2, {30, 22}},
     TSkinFileInfo{"List_Tab_WP.png", 3, {96, 25}},
