@@ -657,11 +657,13 @@ public:
         return reply.isValid() ? reply.value() : QString();
     }
     [[nodiscard]] QString name(const AtspiObject& o) const {
-        QDBusInterface props(o.service, o.path.path(),
-                             QStringLiteral("org.freedesktop.DBus.Properties"), bus_);
-        const QDBusReply<QDBusVariant> reply =
-            props.call(QStringLiteral("Get"), QStringLiteral("org.a11y.atspi.Accessible"),
-                       QStringLiteral("Name"));
+        // Plain calls: a QDBusInterface would introspect each object and keep
+        // the meta-object it builds for as long as the process runs.
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            o.service, o.path.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+            QStringLiteral("Get"));
+        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
+        const QDBusReply<QDBusVariant> reply = bus_.call(call, QDBus::Block, 5000);
         return reply.isValid() ? reply.value().variant().toString() : QString();
     }
 
@@ -755,10 +757,9 @@ TEST_F(InstalledRun, ViewerWithNothingRunningShowsThisMachinesWallpapers) {
     QString a11yAddress;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            const QDBusReply<QString> reply =
-                QDBusInterface(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                               QStringLiteral("org.a11y.Bus"), *conn_)
-                    .call(QStringLiteral("GetAddress"));
+            const QDBusReply<QString> reply = conn_->call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")));
             a11yAddress = reply.isValid() ? reply.value() : QString();
             return !a11yAddress.isEmpty();
         },
