@@ -340,6 +340,12 @@ private:
 };
 
 QAccessibleInterface* Factory(const QString& key, QObject* object) {
+    // Only our own controls: objects of other classes are not touched (Qt
+    // also asks for objects of its own libraries, the web engine's view
+    // among them, some of them while they are still being made).
+    if (!key.startsWith(QLatin1String("zarvelo::"))) {
+        return nullptr;
+    }
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr) {
         return nullptr;
