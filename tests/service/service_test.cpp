@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <limits>
 
@@ -86,6 +88,20 @@ protected:
         viewer_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{
             "TFrm_ZIR_List", "Zarvelo", home_.root() + "viewer.log", ""});
         ASSERT_TRUE(viewer_->start());
+    }
+
+    // In place of the fake viewer window, a viewer in this process that notes
+    // read() each time the settings notice arrives.
+    auto ListenAsViewer(QStringList& seen, std::function<QString()> read) {
+        viewer_.reset();
+        return platform::TheSuiteBus().registerWindow(
+            "TFrm_ZIR_List", "Zarvelo",
+            [&seen, read = std::move(read)](quint32 msg, qint64, qint64, bool) {
+                if (msg == suite::MSG_SETTINGS_CHANGED) {
+                    seen << read();
+                }
+            },
+            {});
     }
 
     void TearDown() override {
@@ -469,20 +485,14 @@ TEST_F(ServiceTest, FeedbackPageOpensTheServersFeedbackAddress) {
 TEST_F(ServiceTest, SettingsWindowWritesBeforeItAnnounces) {
     StartService();
     // A viewer in this process that reads the file when the notice arrives.
-    viewer_.reset();
     QStringList seen;
-    const auto viewer = platform::TheSuiteBus().registerWindow(
-        "TFrm_ZIR_List", "Zarvelo",
-        [&](quint32 msg, qint64, qint64, bool) {
-            if (msg == suite::MSG_SETTINGS_CHANGED) {
-                seen << QStringLiteral("%1 %2 %3 %4")
-                            .arg(ReadIniValue(ConfigFile(), "Main", "AutoChange", ""),
-                                 ReadIniValue(ConfigFile(), "Main", "AutoInterval", ""),
-                                 ReadIniValue(ConfigFile(), "AutoList", "id0", ""),
-                                 ReadIniValue(ConfigFile(), "Main", "AutoStart", ""));
-            }
-        },
-        {});
+    const auto viewer = ListenAsViewer(seen, [] {
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(ReadIniValue(ConfigFile(), "Main", "AutoChange", ""),
+                 ReadIniValue(ConfigFile(), "Main", "AutoInterval", ""),
+                 ReadIniValue(ConfigFile(), "AutoList", "id0", ""),
+                 ReadIniValue(ConfigFile(), "Main", "AutoStart", ""));
+    });
     ASSERT_NE(viewer, nullptr);
 
     service_->AnswerMessage(suite::MSG_OPEN_SETTINGS_PAGE, 0, 0);
@@ -544,16 +554,9 @@ TEST_F(ServiceTest, EachScreenBoxWritesTheServicesOwnFile) {
     EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("每个屏幕各换一张壁纸"));
 
     // A viewer in this process that reads the file when the notice arrives.
-    viewer_.reset();
     QStringList seen;
-    const auto viewer = platform::TheSuiteBus().registerWindow(
-        "TFrm_ZIR_List", "Zarvelo",
-        [&](quint32 msg, qint64, qint64, bool) {
-            if (msg == suite::MSG_SETTINGS_CHANGED) {
-                seen << (EachScreenOwnWallpaper() ? "on" : "off");
-            }
-        },
-        {});
+    const auto viewer = ListenAsViewer(
+        seen, [] { return QString::fromLatin1(EachScreenOwnWallpaper() ? "on" : "off"); });
     ASSERT_NE(viewer, nullptr);
     const QByteArray config = test::ReadFile(ConfigFile());
     QTest::mouseClick(box, Qt::LeftButton);
