@@ -8,6 +8,7 @@
 #include "platform/suitebus.h"
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
+#include "tests/service/servicehome.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/npapi-host/npapihost.h"
 #include "tests/support/testenv.h"
@@ -36,14 +37,8 @@ protected:
         qputenv("XDG_CURRENT_DESKTOP", "GNOME");
         InitDataPaths();
 
-        server::ServerOptions options;
-        options.dataDir = home_.root() + "server";
-        options.count = 24;
-        server_ = test::StartServer(options);
+        server_ = test::StartServiceHome(home_.root(), 24);
         ASSERT_NE(server_, nullptr);
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
 
         // The program folder: the service with the plug-in beside it.
         appDir_ = home_.root() + "app/";

@@ -20,6 +20,7 @@
 #include "service/wallpaperrequests.h"
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
+#include "tests/service/servicehome.h"
 #include "tests/support/desktoppeers.h"
 #include "tests/support/fakesuitewindow.h"
 #include "tests/support/testenv.h"
@@ -75,14 +76,8 @@ protected:
         SetDesktopBackgroundService(platform::MakeGnomeBackground());
         SetScreenSizeOverride(QSize(1920, 1080));
 
-        server::ServerOptions options;
-        options.dataDir = home_.root() + "server";
-        options.count = 60;
-        server_ = test::StartServer(options);
+        server_ = test::StartServiceHome(home_.root(), 60);
         ASSERT_NE(server_, nullptr);
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
         InitSettings();
 
         viewer_ = std::make_unique<test::FakeSuiteWindow>(test::FakeSuiteWindow::Options{

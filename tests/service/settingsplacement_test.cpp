@@ -8,6 +8,7 @@
 #include "platform/suitebus.h"
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
+#include "tests/service/servicehome.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xvfb.h"
 #include "tests/tools/servertestsupport.h"
@@ -44,14 +45,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(x_.Display().isEmpty()) << "no Xvfb";
         InitDataPaths();
-        server::ServerOptions options;
-        options.dataDir = home_.root() + "server";
-        options.count = 4;
-        server_ = test::StartServer(options);
+        server_ = test::StartServiceHome(home_.root(), 4);
         ASSERT_NE(server_, nullptr);
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", x_.Display());
         env_.insert("QT_QPA_PLATFORM", "xcb");

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "service/autostate.h"
 #include "settings/settings.h"
+#include "tests/service/servicehome.h"
 #include "tests/support/desktoppeers.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xvfb.h"
@@ -29,14 +30,8 @@ protected:
     void SetUp() override {
         ASSERT_FALSE(x_.Display().isEmpty()) << "no Xvfb";
         InitDataPaths();
-        server::ServerOptions options;
-        options.dataDir = home_.root() + "server";
-        options.count = 24;
-        server_ = test::StartServer(options);
+        server_ = test::StartServiceHome(home_.root(), 24);
         ASSERT_NE(server_, nullptr);
-        ASSERT_TRUE(QDir().mkpath(DataDir()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Servers", "Catalogue", server_->baseUrl()));
-        ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoStart", "0"));
         // The change is on, drawing from "推荐" every hour.
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoChange", "1"));
         ASSERT_TRUE(WriteIniValue(ConfigFile(), "Main", "AutoInterval", "60"));
