@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 
 namespace zarvelo::test {
@@ -45,6 +47,18 @@ bool WaitForOwnership(const QString& name, bool wanted, int timeoutMs,
     }
     loop.exec();
     return Registered(name) == wanted;
+}
+
+// The owner's process id and command line, for a failure message.
+QString OwnerDescription(const QString& name) {
+    const auto reply = QDBusConnection::sessionBus().interface()->servicePid(name);
+    if (!reply.isValid()) {
+        return QStringLiteral("(gone)");
+    }
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(reply.value()));
+    QByteArray args = cmdline.open(QIODevice::ReadOnly) ? cmdline.read(4096) : QByteArray();
+    args.replace('\0', ' ');
+    return QStringLiteral("%1 %2").arg(reply.value()).arg(QString::fromLocal8Bit(args));
 }
 
 } // namespace
@@ -133,12 +147,25 @@ bool FakeSuiteWindow::start() {
         args << QStringLiteral("--ini") << iniFile_ << QStringLiteral("--keys")
              << iniKeys_.join(QLatin1Char(','));
     }
-    process_.start(FakeSuiteWindowProgram(), args);
-    if (!process_.waitForStarted(10000)) {
+    // A program of an earlier test may still be ending: the window must be
+    // free first, or the fake cannot own it and the test would talk to the
+    // other program.
+    const QString name = platform::SuiteBusName(options_.className, options_.caption);
+    if (!WaitForOwnership(name, false, 20000)) {
+        ADD_FAILURE() << "the suite window " << name.toStdString()
+                      << " is still owned by: " << OwnerDescription(name).toStdString();
         return false;
     }
-    return WaitForOwnership(platform::SuiteBusName(options_.className, options_.caption), true,
-                            20000, &process_);
+    process_.start(FakeSuiteWindowProgram(), args);
+    if (!process_.waitForStarted(10000) || !WaitForOwnership(name, true, 20000, &process_)) {
+        return false;
+    }
+    if (SuiteWindowOwnerPid(options_.className, options_.caption) != process_.processId()) {
+        ADD_FAILURE() << "the suite window " << name.toStdString()
+                      << " went to another program: " << OwnerDescription(name).toStdString();
+        return false;
+    }
+    return true;
 }
 
 void FakeSuiteWindow::stop() {

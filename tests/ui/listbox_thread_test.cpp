@@ -4,6 +4,7 @@
 // nothing behind.
 #include "platform/inifile.h"
 #include "platform/paths.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/testenv.h"
 #include "tests/ui/listboxfixture.h"
 
@@ -20,7 +21,7 @@ namespace {
 class ThreadTest : public TempHomeTest {
 protected:
     void SetUp() override {
-        InitProgramPaths();
+        InitProgramPathsWithoutService(home_);
         InitDataPaths();
         ASSERT_TRUE(QDir().mkpath(DataDir()));
         SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));

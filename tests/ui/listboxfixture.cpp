@@ -1,6 +1,7 @@
 #include "tests/ui/listboxfixture.h"
 
 #include "platform/inifile.h"
+#include "tests/support/programfolder.h"
 #include "ui/skin/dduiscrollbar.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ QString PictureFolder() {
 
 void ListBoxFixture::Start(std::vector<server::FaultRule> faults, int latencyMs, bool demoCatalogue,
                            int slowMs) {
-    InitProgramPaths();
+    InitProgramPathsWithoutService(home_);
     InitDataPaths();
     ASSERT_TRUE(QDir().mkpath(DataDir()));
     SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));

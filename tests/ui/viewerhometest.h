@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "settings/settings.h"
 #include "tests/support/fakedrives.h"
+#include "tests/support/programfolder.h"
 #include "tests/support/testenv.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace zarvelo::test {
 class ViewerHomeTest : public TempHomeTest {
 protected:
     void SetUp() override {
-        InitProgramPaths();
+        InitProgramPathsWithoutService(home_);
         InitDataPaths();
         ASSERT_TRUE(QDir().mkpath(DataDir()));
         drives_ = std::make_shared<FakeDriveList>(

@@ -13,6 +13,7 @@
 #include "ui/listbox/albumbadge.h"
 #include "ui/listbox/wpprevaccessible.h"
 
+#include "tests/support/programfolder.h"
 #include "tools/catalogue-server/servercatalogue.h"
 
 #include <QAccessible>
@@ -617,7 +618,7 @@ class BadTotals : public TempHomeTest, public ::testing::WithParamInterface<Tota
 
 TEST_P(BadTotals, AtMostTwentyPagesAndNoCellWithoutARecord) {
     const TotalCase& c = GetParam();
-    InitProgramPaths();
+    InitProgramPathsWithoutService(home_);
     InitDataPaths();
     ASSERT_TRUE(QDir().mkpath(DataDir()));
     SetCachePaths(home_.cacheHome() + QStringLiteral("Zarvelo/"));

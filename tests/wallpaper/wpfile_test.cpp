@@ -382,8 +382,9 @@ TEST_F(NoticeTest, HistoryAndFavouriteAnnounceOnlyChanges) {
     SetWPFavourite(*r, true);
     EXPECT_TRUE(r->IsFav());
     EXPECT_TRUE(r->ReadIniExist(FavFile()));
-    EXPECT_EQ(Lines().size(), 2);
-    EXPECT_EQ(Lines().back(), Line(suite::MSG_FAVOURITE_CHANGED, 77));
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.back(), Line(suite::MSG_FAVOURITE_CHANGED, 77));
 }
 
 TEST_F(NoticeTest, WorkerHandsItsNoticeToTheGuiThread) {
