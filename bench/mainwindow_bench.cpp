@@ -168,31 +168,12 @@ int Screenshots(const QString& folder) {
     return ok ? 0 : 1;
 }
 
-// Every page in view of the catalogue box has its thumbnails.
-bool PagesInViewFilled(TWP_PrevListBox* box) {
-    if (box->ListLoading() || box->PageCount() == 0) {
-        return false;
-    }
-    for (int i = 0; i < box->PageCount(); ++i) {
-        const TWP_PrevPage* page = box->Pages(i);
-        if (!page->ParentItem()->ItemRect().intersects(box->rect())) {
-            continue;
-        }
-        for (int c = 0; c < page->Count(); ++c) {
-            if (!page->Items(c)->IsLoaded()) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 // The median time of a synchronous paint of the whole window at that size,
 // its pages in view filled.
 double PaintMs(TFrm_ZIR_List& window, QSize size, int runs) {
     window.resize(size);
     TWP_PrevListBox* box = CatalogueBox(window);
-    for (int waited = 0; waited < 30000 && !PagesInViewFilled(box); waited += 20) {
+    for (int waited = 0; waited < 30000 && !box->PagesInViewLoaded(); waited += 20) {
         Settle(20);
     }
     window.repaint(); // warm-up: pixmaps and glyphs into their caches

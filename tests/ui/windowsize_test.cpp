@@ -131,26 +131,7 @@ protected:
     }
     // Every page in view of the catalogue box has all its thumbnails.
     bool WaitPagesInView() {
-        return QTest::qWaitFor(
-            [this] {
-                TWP_PrevListBox* box = Box();
-                if (box->ListLoading() || box->PageCount() == 0) {
-                    return false;
-                }
-                for (int i = 0; i < box->PageCount(); ++i) {
-                    const TWP_PrevPage* page = box->Pages(i);
-                    if (!page->ParentItem()->ItemRect().intersects(box->rect())) {
-                        continue;
-                    }
-                    for (int c = 0; c < page->Count(); ++c) {
-                        if (!page->Items(c)->IsLoaded()) {
-                            return false;
-                        }
-                    }
-                }
-                return true;
-            },
-            20000);
+        return QTest::qWaitFor([this] { return Box()->PagesInViewLoaded(); }, 20000);
     }
     // The small-cell columns the first page spans.
     [[nodiscard]] int Columns() const {

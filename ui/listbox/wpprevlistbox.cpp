@@ -190,6 +190,24 @@ TWP_PrevPage* TWP_PrevListBox::Pages(int index) const {
     return PageOf(GetItems(index));
 }
 
+bool TWP_PrevListBox::PagesInViewLoaded() const {
+    if (FListLoading || PageCount() == 0) {
+        return false;
+    }
+    for (int i = 0; i < PageCount(); ++i) {
+        const TWP_PrevPage* page = Pages(i);
+        if (!page->ParentItem()->ItemRect().intersects(rect())) {
+            continue;
+        }
+        for (int c = 0; c < page->Count(); ++c) {
+            if (!page->Items(c)->IsLoaded()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void TWP_PrevListBox::ClearPages() {
     ++FGeneration;
     if (FLoader) {

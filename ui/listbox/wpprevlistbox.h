@@ -93,6 +93,9 @@ public:
     [[nodiscard]] int PageCount() const;
     // nullptr when the index has no page.
     [[nodiscard]] TWP_PrevPage* Pages(int index) const;
+    // The list is loaded and every page that shows in the box has all its
+    // thumbnails.
+    [[nodiscard]] bool PagesInViewLoaded() const;
     // A page's distance from the scroll position exceeds two pages.
     [[nodiscard]] bool IsPageOutOfView(const TWP_PrevPage* page) const;
     // Loads the page at that index (when it has one and it is visible and
