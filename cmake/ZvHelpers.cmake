@@ -1,5 +1,6 @@
 # zv_add_test(<name> SOURCES ... [LIBS ...] LABEL <subsystem>
-#             [APP none|core|gui|widgets|xscreens] [TSAN] [BUS] [ONE_PROCESS])
+#             [APP none|core|gui|widgets|xscreens] [TSAN] [BUS] [ONE_PROCESS]
+#             [LOCK <resource>])
 #
 # One GoogleTest executable; its tests are discovered when ctest runs (no test
 # binary runs at build time). LABEL is the subsystem folder (settings, net, ...).
@@ -11,9 +12,10 @@
 # shared session bus or send suite notices (which reach any suite window that
 # exists at the time): they never run at the same time as each other. ONE_PROCESS runs the whole
 # program as one test, for programs whose tests share one costly fixture made
-# once per process (a global test environment).
+# once per process (a global test environment). LOCK names a resource that
+# the program's tests use and that no two of them may use at once.
 function(zv_add_test name)
-    cmake_parse_arguments(T "TSAN;BUS;ONE_PROCESS" "LABEL;APP" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "TSAN;BUS;ONE_PROCESS" "LABEL;APP;LOCK" "SOURCES;LIBS" ${ARGN})
     if(NOT T_APP)
         set(T_APP core)
     endif()
@@ -40,8 +42,13 @@ function(zv_add_test name)
         set(timeout 1200)
     endif()
     set(props LABELS ${T_LABEL} TIMEOUT ${timeout})
-    if(T_BUS)
-        list(APPEND props RESOURCE_LOCK suitebus)
+    if(T_BUS AND T_LOCK)
+        message(FATAL_ERROR "${name}: BUS and LOCK together are not supported")
+    elseif(T_BUS)
+        set(T_LOCK suitebus)
+    endif()
+    if(T_LOCK)
+        list(APPEND props RESOURCE_LOCK ${T_LOCK})
     endif()
     # The end-to-end tests hold the GUI thread to a bound on its gaps: they
     # run alone, so the test command may run the other tests (mostly waiting

@@ -79,6 +79,7 @@ void TFrm_LinkConfirm::RecordArrived(std::optional<TRecordById> found) {
         return;
     }
     if (!found) {
+        platform::DebugLog(QStringLiteral("link: wallpaper %1 not found").arg(id_));
         thumb_->setText(tr("没有图片"));
         status_->setText(tr("找不到编号为 %1 的壁纸：壁纸库中没有它，或者暂时无法连接壁纸服务器。"
                             "桌面壁纸没有改变。")
@@ -86,6 +87,7 @@ void TFrm_LinkConfirm::RecordArrived(std::optional<TRecordById> found) {
         cancel_->setText(tr("关闭(&C)"));
         return;
     }
+    platform::DebugLog(QStringLiteral("link: wallpaper %1 found").arg(id_));
     record_ = std::move(found);
     const TWP_Unit& record = *record_->record;
     QString text = WallpaperName(record);

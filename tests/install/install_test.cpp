@@ -7,7 +7,9 @@
 // service program gets the fake suite window installed as kvex_srv in its place.
 
 #include "suite/suiteprotocol.h"
+#include "tests/support/openbox.h"
 #include "tests/support/testenv.h"
+#include "tests/support/xvfb.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -526,25 +528,17 @@ TEST_F(InstalledRun, ZarveloLinkAsksFirstThenSetsTheWallpaper) {
                        .toInt();
     ASSERT_GT(id, 0);
 
-    ChildProcess display;
-    display.process.start(QStringLiteral("Xvfb"),
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                           QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return display.process.canReadLine(); }, kStartMs));
-    const QString number = QString::fromLatin1(display.process.readLine()).trimmed();
-    env_.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + number);
+    const test::Xvfb display(QStringLiteral("1280x900x24"));
+    ASSERT_FALSE(display.Display().isEmpty()) << "no Xvfb";
+    env_.insert(QStringLiteral("DISPLAY"), display.Display());
     env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("Budgie:GNOME"));
     env_.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
     env_.insert(QStringLiteral("XDG_DATA_DIRS"), DataDir() + QStringLiteral(":/usr/share"));
     env_.insert(QStringLiteral("PATH"),
                 BinDir() + QLatin1Char(':') + env_.value(QStringLiteral("PATH")));
-    ChildProcess windowManager;
-    windowManager.process.setProcessEnvironment(env_);
-    windowManager.process.start(QStringLiteral("openbox"), {});
-    ASSERT_TRUE(windowManager.process.waitForStarted(kStartMs));
+    const test::Openbox windowManager(env_);
+    ASSERT_TRUE(windowManager.Ready()) << windowManager.Failure().toStdString();
 
     // The desktop database the package's trigger makes; then the handler.
     const RunResult database = RunProgram(QStringLiteral("update-desktop-database"),
@@ -587,13 +581,15 @@ TEST_F(InstalledRun, ZarveloLinkAsksFirstThenSetsTheWallpaper) {
     QStringList press = findWindow;
     press << QStringLiteral("windowactivate") << QStringLiteral("--sync") << QStringLiteral("key")
           << QStringLiteral("alt+s");
+    RunResult pressed;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            (void)RunProgram(QStringLiteral("xdotool"), press, env_);
+            pressed = RunProgram(QStringLiteral("xdotool"), press, env_);
             return QTest::qWaitFor(
                 [&] { return !RunProgram(QStringLiteral("xdotool"), findWindow, env_).ok; }, 1000);
         },
-        kStartMs));
+        kStartMs))
+        << ReadFile(openLog).toStdString() << "\nxdotool: " << pressed.output.toStdString();
 
     const QString config = home_.dataHome() + QStringLiteral("Zarvelo/Config.dat");
     EXPECT_TRUE(QTest::qWaitFor(
@@ -764,21 +760,14 @@ TEST_F(InstalledRun, ViewerWithNothingRunningShowsThisMachinesWallpapers) {
             return !a11yAddress.isEmpty();
         },
         kStartMs));
-    ChildProcess display;
-    display.process.start(QStringLiteral("Xvfb"),
-                          {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                           QStringLiteral("-screen"), QStringLiteral("0"),
-                           QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
-    ASSERT_TRUE(display.process.waitForReadyRead(kStartMs));
-    const QString displayNumber = QString::fromUtf8(display.process.readLine()).trimmed();
-    ASSERT_FALSE(displayNumber.isEmpty());
+    const test::Xvfb display(QStringLiteral("1280x900x24"));
+    ASSERT_FALSE(display.Display().isEmpty()) << "no Xvfb";
 
     // Nothing answers on the default address, and the settings name none:
     // the installed viewer starts the installed server there itself.
     QProcessEnvironment env = env_;
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + displayNumber);
+    env.insert(QStringLiteral("DISPLAY"), display.Display());
     env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ChildProcess viewer;
     viewer.process.setProcessEnvironment(env);

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "suite/suiteprotocol.h"
 #include "tests/service/servicehome.h"
+#include "tests/support/openbox.h"
 #include "tests/support/testenv.h"
 #include "tests/support/xvfb.h"
 #include "tests/tools/servertestsupport.h"
@@ -50,20 +51,18 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", x_.Display());
         env_.insert("QT_QPA_PLATFORM", "xcb");
-        windowManager_.setProcessEnvironment(env_);
-        windowManager_.start("openbox", {});
-        ASSERT_TRUE(windowManager_.waitForStarted(10000));
+        windowManager_ = std::make_unique<test::Openbox>(env_);
+        ASSERT_TRUE(windowManager_->Ready()) << windowManager_->Failure().toStdString();
         service_.setProcessEnvironment(env_);
         service_.setProcessChannelMode(QProcess::ForwardedChannels);
     }
 
     void TearDown() override {
-        for (QProcess* p : {&service_, &windowManager_}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished();
-            }
+        if (service_.state() != QProcess::NotRunning) {
+            service_.kill();
+            service_.waitForFinished();
         }
+        windowManager_.reset();
     }
 
     // The settings window's place on the screen, once it is mapped.
@@ -98,7 +97,7 @@ protected:
     test::Xvfb x_{QStringLiteral("%1x%2x24").arg(kScreen.width()).arg(kScreen.height())};
     std::unique_ptr<server::CatalogueServer> server_;
     QProcessEnvironment env_;
-    QProcess windowManager_;
+    std::unique_ptr<test::Openbox> windowManager_;
     QProcess service_;
 };
 

@@ -5,6 +5,7 @@
 // it, a double click on the caption band restores it. At each size the
 // catalogue list shows more columns, no control overlaps another, and the
 // next start brings back size, position and maximised state.
+#include "tests/support/openbox.h"
 #include "tests/support/xvfb.h"
 #include "tests/ui/viewerservertest.h"
 #include "ui/listbox/wpprevlistbox.h"
@@ -15,11 +16,9 @@
 #include "ui/mainwindow/windowplacement.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -51,27 +50,13 @@ public:
         ASSERT_FALSE(xvfb_->Display().isEmpty()) << "no Xvfb";
         qputenv("DISPLAY", xvfb_->Display().toUtf8());
         qputenv("QT_QPA_PLATFORM", "xcb");
-        openbox_.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(openbox_.waitForStarted(10000)) << "no openbox";
-        // The window manager runs once it has marked the root window.
-        QElapsedTimer clock;
-        clock.start();
-        QByteArray out;
-        while (clock.elapsed() < 20000 &&
-               !(RunProgram(QStringLiteral("xprop"),
-                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                            &out) == 0 &&
-                 out.contains("window id"))) {
-            QThread::msleep(50);
-        }
-        ASSERT_TRUE(out.contains("window id")) << "openbox did not start: " << out.toStdString()
-                                               << " on " << qgetenv("DISPLAY").toStdString();
+        openbox_ = std::make_unique<test::Openbox>(QProcessEnvironment::systemEnvironment());
+        ASSERT_TRUE(openbox_->Ready()) << openbox_->Failure().toStdString();
         app_ = std::make_unique<QApplication>(argc_, argv_);
     }
     void TearDown() override {
         app_.reset();
-        openbox_.terminate();
-        openbox_.waitForFinished(5000);
+        openbox_.reset();
         xvfb_.reset();
     }
 
@@ -80,7 +65,7 @@ private:
     char name_[16] = "windowsize_test";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<test::Xvfb> xvfb_;
-    QProcess openbox_;
+    std::unique_ptr<test::Openbox> openbox_;
     std::unique_ptr<QApplication> app_;
 };
 
