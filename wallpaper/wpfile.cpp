@@ -259,7 +259,10 @@ bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {
     return result;
 }
 
+// Records read back from the record files carry no flags: the files decide
+// what changes, so that a change is written and announced when it is one.
 void SetWPHistory(TWP_Unit& record, bool value) {
+    record.Loaded();
     if (!value && !record.IsHis() && !record.IsFav()) {
         return;
     }
@@ -271,6 +274,7 @@ void SetWPHistory(TWP_Unit& record, bool value) {
 }
 
 void RemoveWPAvatar(TWP_Unit& record) {
+    record.Loaded();
     const bool announced = record.IsHis() || record.IsFav();
     SetWPHistory(record, false);
     // A record read back from a list file may carry no flags: clear it anyway.
@@ -281,6 +285,7 @@ void RemoveWPAvatar(TWP_Unit& record) {
 }
 
 void SetWPFavourite(TWP_Unit& record, bool value) {
+    record.Loaded();
     if (value == record.IsFav()) {
         return;
     }

@@ -5,7 +5,8 @@
 // it is not cached; for the desktop wallpaper it tries the sizes the server
 // offers in their order of choice for the primary screen (SizeChoiceOrder). SetWPHistory and
 // SetWPFavourite set a record's history and favourite flags and announce the
-// change to the suite.
+// change to the suite; they take the record's flags from the record files
+// first (a record read back from them carries none).
 //
 // Local names built from server values (the record's source, the file name of
 // an address) stay inside their cache folder: a separator, a control character

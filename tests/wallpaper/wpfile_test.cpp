@@ -387,6 +387,22 @@ TEST_F(NoticeTest, HistoryAndFavouriteAnnounceOnlyChanges) {
     EXPECT_EQ(lines.back(), Line(suite::MSG_FAVOURITE_CHANGED, 77));
 }
 
+// A record read back from a list file carries no flags: the record files
+// decide, so removing it from the favourites or the history still happens.
+TEST_F(NoticeTest, RecordWithoutFlagsActsOnTheRecordFiles) {
+    const auto stored = Catalogue(1920, 1080);
+    ASSERT_TRUE(stored->SetIsHis(true));
+    ASSERT_TRUE(stored->SetIsFav(true));
+
+    const auto readBack = Catalogue(1920, 1080);
+    SetWPFavourite(*readBack, false);
+    EXPECT_FALSE(readBack->ReadIniExist(FavFile()));
+    SetWPHistory(*readBack, false);
+    EXPECT_FALSE(readBack->ReadIniExist(HisFile()));
+    EXPECT_EQ(Lines(), QStringList({Line(suite::MSG_FAVOURITE_CHANGED, 77),
+                                    Line(suite::MSG_HISTORY_CHANGED, 77)}));
+}
+
 TEST_F(NoticeTest, WorkerHandsItsNoticeToTheGuiThread) {
     ServePictures({"/wallpapers/1920_1080_85/abc.jpg"});
     const auto r = Catalogue(2560, 1600);

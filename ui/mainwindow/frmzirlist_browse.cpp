@@ -501,9 +501,6 @@ void TFrm_ZIR_List::ListHotBtnClick(TWPListBoxSeam* Sender, const THotClick& Cli
     } else if (Click.Tool == QLatin1String("DownOpen")) {
         ToolDownload(record, true);
     } else if (Click.Tool == QLatin1String("Remove")) {
-        // Records read back from the record files carry no flags: take them
-        // from the files, or the history switch would find nothing to clear.
-        record->Loaded();
         if (list.IsHead()) {
             RemoveWPAvatar(*record);
         } else {
