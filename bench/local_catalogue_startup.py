@@ -9,9 +9,9 @@ the two ways the local catalogue is started:
 
     dbus-run-session -- python3 bench/local_catalogue_startup.py build/release/bin [--runs N]
 
-The first page counts as on show when the server logs the statistics visit,
-which the main window makes right after the first page of thumbnails is on
-show (its first line in statistics.log). Each run has a private HOME with the
+The first page counts as on show when the viewer logs its statistics-page
+step, which the main window takes right after the first page of thumbnails is
+painted (whether a statistics page is configured or not). Each run has a private HOME with the
 offscreen platform. Run 1 of each way starts with an empty server folder (the
 first scan measures every installed wallpaper); later runs keep the server's
 index but not the viewer's caches, as a second start of the day does.
@@ -45,9 +45,6 @@ def one_run(bindir, way, home):
                XDG_RUNTIME_DIR=home + "/run", QT_QPA_PLATFORM="offscreen",
                ZARVELO_LOG_STDERR="1",
                QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu")
-    stats = home + "/data/zarvelo-catalogue-server/statistics.log"
-    if os.path.exists(stats):
-        os.remove(stats)
     activator = None
     if way == "socket":
         activator = subprocess.Popen(
@@ -56,11 +53,17 @@ def one_run(bindir, way, home):
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         while not port_busy():
             time.sleep(0.01)
-    log = tempfile.TemporaryFile()
+    log = tempfile.NamedTemporaryFile()
     start = time.monotonic()
     viewer = subprocess.Popen([bindir + "/zarvelo-viewer"], env=env, stderr=log)
+
+    def painted():
+        # A reader of its own: the viewer writes at the shared file offset.
+        with open(log.name, "rb") as text:
+            return b"statistics page" in text.read()
+
     try:
-        while not (os.path.exists(stats) and os.path.getsize(stats) > 0):
+        while not painted():
             if viewer.poll() is not None:
                 raise RuntimeError("the viewer ended with %d" % viewer.returncode)
             if time.monotonic() - start > 300:
