@@ -252,9 +252,10 @@ bool GetWPFile(TWP_Unit& record, QString& localPath, TWPFileKind kind) {
         NoteDownload(local);
         result = QFileInfo::exists(local);
     }
-    record.Loaded();
     if (!avatar && kind == wfWallpaper && result) {
-        SetWPHistory(record, true);
+        SetWPHistory(record, true); // reads the record's flags from the files first
+    } else {
+        record.Loaded();
     }
     return result;
 }
