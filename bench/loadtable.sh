@@ -37,6 +37,12 @@ openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -out s
 "$server" export export --data data --count 60 --public-url "https://127.0.0.1:$web" \
     --upstream "127.0.0.1:$up" --listen "127.0.0.1:$web" \
     --tls-cert server.pem --tls-key server.key >/dev/null
+# nginx ends a connection after keepalive_requests with GOAWAY. A browser or the
+# viewer opens a new one; h2load's HTTP/2 client stops asking instead, and one
+# client on a quiet machine passes 10000 requests within the warm-up. Lift the
+# cap so the table measures requests, not that quirk.
+sed -i 's/keepalive_requests [0-9]*;/keepalive_requests 100000000;/' export/nginx/zarvelo-catalogue.conf
+grep -q 'keepalive_requests 100000000;' export/nginx/zarvelo-catalogue.conf
 "$server" --port "$up" --data data --count 60 --threads 1024 --public-url "https://127.0.0.1:$web" >up.log &
 pids+=($!)
 mkdir -p nginx
@@ -88,6 +94,8 @@ for line in open("req.log"):
 times.sort()
 p99 = times[min(len(times) - 1, int(len(times) * 0.99))] / 1000 if times else float("nan")
 print(f"{ok / seconds:9.0f} | {p99:8.1f}")
+if not ok:
+    sys.stderr.write("h2load got no answer:\n" + open("h2load.out").read())
 PY
 }
 
