@@ -8,9 +8,10 @@
 # whole run (gui and widgets use the offscreen platform; xscreens is a widgets
 # application on a private X server with two monitors, main_xscreens.cpp).
 # TSAN marks tests that exercise threads: the thread-sanitizer build (target
-# tsan_tests) holds only those. BUS marks tests that own suite windows on the
-# shared session bus or send suite notices (which reach any suite window that
-# exists at the time): they never run at the same time as each other. ONE_PROCESS runs the whole
+# tsan_tests) holds only those. BUS marks tests that own suite windows or send
+# suite notices (which reach any suite window on the bus at the time): each of
+# them runs on a session bus of its own (dbus-run-session), so they run beside
+# each other and beside the others without meeting. ONE_PROCESS runs the whole
 # program as one test, for programs whose tests share one costly fixture made
 # once per process (a global test environment). LOCK names a resource that
 # the program's tests use and that no two of them may use at once.
@@ -42,10 +43,11 @@ function(zv_add_test name)
         set(timeout 1200)
     endif()
     set(props LABELS ${T_LABEL} TIMEOUT ${timeout})
-    if(T_BUS AND T_LOCK)
-        message(FATAL_ERROR "${name}: BUS and LOCK together are not supported")
-    elseif(T_BUS)
-        set(T_LOCK suitebus)
+    if(T_BUS)
+        find_program(ZV_DBUS_RUN_SESSION dbus-run-session REQUIRED)
+        # The test runner starts the program (its test listing too) through
+        # this command.
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ZV_DBUS_RUN_SESSION};--")
     endif()
     if(T_LOCK)
         list(APPEND props RESOURCE_LOCK ${T_LOCK})

@@ -12,7 +12,7 @@ jobs=$(nproc)
 # Most tests wait on timers, other processes, sockets and the web engine more
 # than they compute: twice as many at once as there are cores keeps the cores
 # busy. The end-to-end tests, which bound the GUI thread's gaps, run alone
-# (RUN_SERIAL), and tests on the shared suite bus one at a time (BUS).
+# (RUN_SERIAL); the tests of the suite's messages each on a bus of their own (BUS).
 test_jobs=$((jobs * 2))
 # The build trees share compiled objects through ccache (paths taken
 # relative to the checkout, so clones in other folders share them too).
@@ -30,8 +30,10 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 # Qt's JPEG plug-in) for one with a glibc 2.19 header whenever the block
 # happens to start 16 bytes into a page, reads two words before it as the
 # block's address and size, and the leak check at exit then dies scanning
-# that range (fixed in later runtimes). Without the interception the leak
-# check does not scan such blocks; our own code has no dynamic TLS.
+# that range (fixed in later runtimes). The sanitizer build now uses clang 14,
+# whose runtime comes from the same upstream code of that time, so the option
+# stays. Without the interception the leak check does not scan such blocks;
+# our own code has no dynamic TLS.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -74,4 +76,6 @@ stage "AddressSanitizer + UBSan build"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 stage "AddressSanitizer + UBSan tests"
-run_ctest build/asan -LE nosan
+# The translation checks read source and translation files only: nothing in
+# them for the sanitizers to watch.
+run_ctest build/asan -LE '^translations$'

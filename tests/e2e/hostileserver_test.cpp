@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "tests/e2e/windowe2e.h"
 #include "tests/support/httptestserver.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/testenv.h"
 #include "tests/ui/uievents.h"
 #include "ui/frminfohint.h"
@@ -48,7 +49,7 @@ namespace {
 // The most the window's memory may grow while it loads every page of the
 // list and opens the viewer: the cells shown cost a few megabytes, a single
 // decoded 5600 x 5600 picture 120. Sanitizer builds keep freed memory aside.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef ZV_TEST_SANITIZED
 constexpr qint64 kGrowthBoundKiB = 400 * 1024;
 #else
 constexpr qint64 kGrowthBoundKiB = 64 * 1024;

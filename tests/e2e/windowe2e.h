@@ -13,6 +13,7 @@
 #include "app/mainwindow.h"
 #include "catalogue/wpunit.h"
 #include "tests/support/fakesuitewindow.h"
+#include "tests/support/sanitizers.h"
 #include "tests/ui/viewerservertest.h"
 #include "tools/catalogue-server/catalogueserver.h"
 #include "ui/mainwindow/viewerpage.h"
@@ -57,7 +58,7 @@ private:
 // thread that waits on one of them fails, and well above what a shared,
 // loaded machine's scheduling costs a ready thread. Sanitizer builds run
 // several times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef ZV_TEST_SANITIZED
 inline constexpr qint64 kNotFrozenMs = 900;
 #else
 inline constexpr qint64 kNotFrozenMs = 500;

@@ -196,7 +196,7 @@ TEST_F(ServiceTest, ChangesEveryIntervalThroughATagListInOrderAndWraps) {
     expected << ids.front();
     EXPECT_EQ(shown, expected);
     // The position survives in the file: the next one is the second again.
-    EXPECT_TRUE(FileHolds([&](const TAutoState& s) {
+    EXPECT_TRUE(FileHolds([&, list = list](const TAutoState& s) {
         return s.position == 1 && s.nextChange == now_ && s.list == list;
     }));
 }

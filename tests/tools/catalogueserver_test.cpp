@@ -872,6 +872,7 @@ TEST_F(ProgramBoundsTest, AnswersOnlyLoopbackNamesAndThePublicHost) {
 // they still trickle.
 TEST_F(ProgramBoundsTest, TricklingClientsLoseTheirConnectionAtTheDeadline) {
     struct Trickler {
+        explicit Trickler(RawConnection c) : connection(std::move(c)) {}
         RawConnection connection;
         std::atomic<bool> cut{false};      // the server closed the connection
         std::atomic<bool> finished{false}; // it sent everything it meant to
