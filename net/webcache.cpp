@@ -22,7 +22,7 @@ namespace {
 
 std::atomic<qint64> g_htmlKeepMin{300};
 
-void Log(const QString& line) {
+void CacheLog(const QString& line) {
     platform::DebugLog(QStringLiteral("webcache: ") + line);
 }
 
@@ -43,7 +43,7 @@ QDateTime Expiry(const QDateTime& lastWrite, qint64 minutes) {
 QString CacheFolder() {
     const QString dir = WebCacheDir();
     if (!dir.isEmpty() && !QDir(dir).exists() && !QDir().mkpath(dir)) {
-        Log(QStringLiteral("cannot create %1").arg(dir));
+        CacheLog(QStringLiteral("cannot create %1").arg(dir));
     }
     return dir;
 }
@@ -53,15 +53,15 @@ QString CacheFolder() {
 void Store(const QString& path, const QByteArray& bytes, const QDateTime& documentTime) {
     platform::StagedFile file(path);
     if (!file.open() || file.device().write(bytes) != bytes.size()) {
-        Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        CacheLog(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return;
     }
     if (documentTime.isValid() &&
         !platform::SetFileDocumentTime(file.device().handle(), documentTime)) {
-        Log(QStringLiteral("no document time kept for %1").arg(path));
+        CacheLog(QStringLiteral("no document time kept for %1").arg(path));
     }
     if (!file.commit()) {
-        Log(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        CacheLog(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
         return;
     }
     platform::WebCache().noteWrite(bytes.size());
@@ -134,7 +134,7 @@ std::optional<QByteArray> GetCachedStream(const QString& url) {
     }
     // Reuse. A copy that cannot be read is fetched again.
     if (!platform::SetFileLastWriteTime(path, Now())) {
-        Log(QStringLiteral("cannot touch %1").arg(path));
+        CacheLog(QStringLiteral("cannot touch %1").arg(path));
     }
     if (std::optional<QByteArray> bytes = ReadCacheFile(path)) {
         return bytes;
@@ -157,7 +157,7 @@ QString GetCachedFile(const QString& url) {
         if (serverTime.isValid() && *lastWrite < serverTime) {
             DownloadPage(url, path);
         } else if (!platform::SetFileLastWriteTime(path, now)) {
-            Log(QStringLiteral("cannot touch %1").arg(path));
+            CacheLog(QStringLiteral("cannot touch %1").arg(path));
         }
     } else {
         platform::MarkFileUsed(path);

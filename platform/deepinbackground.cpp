@@ -10,7 +10,7 @@
 namespace zarvelo::platform {
 
 namespace {
-constexpr int kTimeoutMs = 10000;
+constexpr int kDeepinTimeoutMs = 10000;
 
 // One generation of the daemon's names.
 struct DdeNames {
@@ -32,7 +32,7 @@ QDBusMessage Call(const QString& service, const QString& path, const QString& me
                   const QVariantList& args = {}) {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
     call.setArguments(args);
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, kTimeoutMs);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, kDeepinTimeoutMs);
 }
 
 bool Failed(const QDBusMessage& reply) {

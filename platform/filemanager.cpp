@@ -13,7 +13,7 @@
 namespace zarvelo::platform {
 
 namespace {
-constexpr int kTimeoutMs = 5000;
+constexpr int kFileManagerTimeoutMs = 5000;
 
 ShowItemResult OpenFolder(const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
@@ -30,8 +30,8 @@ void ShowItemInFileManager(const QString& path, std::function<void(ShowItemResul
     call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath())
                             .toString(QUrl::FullyEncoded)}
          << QString();
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, kTimeoutMs));
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, kFileManagerTimeoutMs));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [path, done = std::move(done)](QDBusPendingCallWatcher* w) {
                          w->deleteLater();

@@ -16,7 +16,7 @@
 namespace zarvelo::platform {
 
 namespace {
-constexpr int kTimeoutMs = 10000;
+constexpr int kPlasmaTimeoutMs = 10000;
 
 // Output lines of the scripts:
 //   locked                      the shell's widgets are locked
@@ -59,7 +59,8 @@ std::optional<QString> Evaluate(const QString& script) {
         QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
         QStringLiteral("org.kde.PlasmaShell"), QStringLiteral("evaluateScript"));
     call << script;
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, kTimeoutMs);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(call, QDBus::Block, kPlasmaTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         DebugLog(QStringLiteral("KDE Plasma: evaluateScript failed: %1 %2")
                      .arg(reply.errorName(), reply.errorMessage()));

@@ -19,7 +19,7 @@ namespace {
 // How long destruction waits for tasks inside a transfer.
 constexpr std::chrono::milliseconds kStopWait{500};
 
-void Log(const QString& line) {
+void TasksLog(const QString& line) {
     platform::DebugLog(QStringLiteral("remote: ") + line);
 }
 
@@ -103,7 +103,7 @@ void PassWithRetry(const std::shared_ptr<Shared>& s) {
         }
         s->retryPending = true;
     }
-    Log(QStringLiteral("no skin description; retrying every %1 ms").arg(s->retry.count()));
+    TasksLog(QStringLiteral("no skin description; retrying every %1 ms").arg(s->retry.count()));
     Launch(s, RetryLoop);
 }
 
@@ -129,8 +129,8 @@ TRemoteTasks::~TRemoteTasks() {
     shared_->stop.request_stop();
     std::unique_lock lock(shared_->lock);
     if (!shared_->cv.wait_for(lock, kStopWait, [this] { return shared_->running == 0; })) {
-        Log(QStringLiteral("%1 task(s) still in a transfer; they end by themselves")
-                .arg(shared_->running));
+        TasksLog(QStringLiteral("%1 task(s) still in a transfer; they end by themselves")
+                     .arg(shared_->running));
     }
 }
 

@@ -16,7 +16,7 @@ namespace zarvelo {
 
 namespace {
 
-void Log(const QString& line) {
+void SkinLog(const QString& line) {
     platform::DebugLog(QStringLiteral("server skin: ") + line);
 }
 
@@ -73,17 +73,17 @@ TSkinList ReadSkinDescription(const QString& descriptionFile) {
             ini.value(section, QStringLiteral("cid"))
                 .value_or(ini.readString(section, QStringLiteral("filename"), QString()));
         if (!IsSkinFileName(name)) {
-            Log(QStringLiteral("section [%1]: name \"%2\" is not a file name; skipped")
-                    .arg(Printable(section), Printable(name)));
+            SkinLog(QStringLiteral("section [%1]: name \"%2\" is not a file name; skipped")
+                        .arg(Printable(section), Printable(name)));
             ++list.skipped;
             continue;
         }
         list.files.push_back({*url, name});
     }
     if (looked > kMaxSkinSections) {
-        Log(QStringLiteral("%1 skin files listed; only the first %2 are looked at")
-                .arg(looked)
-                .arg(kMaxSkinSections));
+        SkinLog(QStringLiteral("%1 skin files listed; only the first %2 are looked at")
+                    .arg(looked)
+                    .arg(kMaxSkinSections));
     }
     return list;
 }
@@ -96,7 +96,7 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir, q
     }
     pass.description = true;
     if (!QDir().mkpath(skinDir)) {
-        Log(QStringLiteral("cannot create %1").arg(skinDir));
+        SkinLog(QStringLiteral("cannot create %1").arg(skinDir));
     }
     const TSkinList list = ReadSkinDescription(description);
     pass.skipped = list.skipped;
@@ -110,8 +110,8 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir, q
         }
         if (!pass.failed && NeedsDownload(file.url, local)) {
             if (!HttpGetFile(file.url, local)) {
-                Log(QStringLiteral("download of %1 failed; the description is fetched anew")
-                        .arg(file.url));
+                SkinLog(QStringLiteral("download of %1 failed; the description is fetched anew")
+                            .arg(file.url));
                 pass.failed = true;
             } else if (QFileInfo::exists(local)) {
                 ++pass.downloaded;
@@ -122,10 +122,10 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir, q
             continue;
         }
         if (used + info.size() > budget) {
-            Log(QStringLiteral("the listed files pass the budget of %1 bytes at %2; "
-                               "the rest are not kept")
-                    .arg(budget)
-                    .arg(file.name));
+            SkinLog(QStringLiteral("the listed files pass the budget of %1 bytes at %2; "
+                                   "the rest are not kept")
+                        .arg(budget)
+                        .arg(file.name));
             full = true;
             continue;
         }
@@ -135,7 +135,7 @@ TSkinPass DlSrvSkinPass(const QString& descriptionUrl, const QString& skinDir, q
     }
     if (pass.failed) {
         if (!QFile::remove(description)) {
-            Log(QStringLiteral("cannot delete %1").arg(description));
+            SkinLog(QStringLiteral("cannot delete %1").arg(description));
         }
     } else {
         // What the description no longer lists (or lists past the budget) goes.

@@ -9,7 +9,7 @@
 namespace zarvelo {
 
 namespace {
-const QString kSection = QStringLiteral("AutoChange");
+const QString kAutoChangeSection = QStringLiteral("AutoChange");
 const QString kListId = QStringLiteral("ListId");
 const QString kListTags = QStringLiteral("ListTags");
 const QString kPosition = QStringLiteral("Position");
@@ -27,17 +27,17 @@ QString AutoStateFile() {
 TAutoState LoadAutoState(const QString& file) {
     const platform::IniFile ini(file);
     TAutoState state;
-    const qint64 id = ini.readInt64(kSection, kListId, kMissing);
+    const qint64 id = ini.readInt64(kAutoChangeSection, kListId, kMissing);
     if (id != kMissing && id >= std::numeric_limits<qint32>::min() &&
         id <= std::numeric_limits<qint32>::max()) {
         state.hasList = true;
         state.list.id = qint32(id);
-        state.list.tags = ini.readString(kSection, kListTags, QString());
-        state.position = std::max<qint64>(0, ini.readInt64(kSection, kPosition, 0));
+        state.list.tags = ini.readString(kAutoChangeSection, kListTags, QString());
+        state.position = std::max<qint64>(0, ini.readInt64(kAutoChangeSection, kPosition, 0));
     }
     state.intervalMin = ClampAutoInterval(int(std::clamp<qint64>(
-        ini.readInt64(kSection, kInterval, kMinAutoInterval), 0, kMaxAutoInterval)));
-    state.nextChange = std::max<qint64>(0, ini.readInt64(kSection, kNextChange, 0));
+        ini.readInt64(kAutoChangeSection, kInterval, kMinAutoInterval), 0, kMaxAutoInterval)));
+    state.nextChange = std::max<qint64>(0, ini.readInt64(kAutoChangeSection, kNextChange, 0));
     return state;
 }
 
@@ -45,12 +45,12 @@ bool SaveAutoState(const QString& file, const TAutoState& state) {
     platform::IniFile ini(file);
     bool ok = true;
     if (state.hasList) {
-        ok = ini.writeInteger(kSection, kListId, state.list.id) &&
-             ini.writeString(kSection, kListTags, state.list.tags) &&
-             ini.writeInteger(kSection, kPosition, state.position);
+        ok = ini.writeInteger(kAutoChangeSection, kListId, state.list.id) &&
+             ini.writeString(kAutoChangeSection, kListTags, state.list.tags) &&
+             ini.writeInteger(kAutoChangeSection, kPosition, state.position);
     }
-    ok = ok && ini.writeInteger(kSection, kInterval, state.intervalMin) &&
-         ini.writeInteger(kSection, kNextChange, state.nextChange);
+    ok = ok && ini.writeInteger(kAutoChangeSection, kInterval, state.intervalMin) &&
+         ini.writeInteger(kAutoChangeSection, kNextChange, state.nextChange);
     if (!ok) {
         platform::DebugLog(QStringLiteral("automatic change: %1 not written").arg(file));
     }

@@ -20,7 +20,7 @@ namespace zarvelo {
 
 namespace {
 
-const QString kSection = QStringLiteral("Service");
+const QString kServiceSection = QStringLiteral("Service");
 const QString kKey = QStringLiteral("StatusIcon");
 const QString kIconName = QStringLiteral("org.zarvelo.Viewer");
 
@@ -46,11 +46,11 @@ QIcon ProgramIcon() {
 } // namespace
 
 bool StatusIconWanted() {
-    return ReadIniValue(AutoStateFile(), kSection, kKey, true);
+    return ReadIniValue(AutoStateFile(), kServiceSection, kKey, true);
 }
 
 void SetStatusIconWanted(bool on) {
-    WriteIniValue(AutoStateFile(), kSection, kKey, on);
+    WriteIniValue(AutoStateFile(), kServiceSection, kKey, on);
 }
 
 TStatusIcon::TStatusIcon(TAutoChanger& changer, QObject* parent)

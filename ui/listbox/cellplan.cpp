@@ -1,12 +1,10 @@
 #include "ui/listbox/cellplan.h"
 
+#include "ui/listbox/pagelayout.h"
+
 #include <algorithm>
 
 namespace zarvelo {
-
-namespace {
-constexpr int kSmallCellWidth = 205;
-}
 
 TWPFileKind KindForCellWidth(int width) {
     return width == kSmallCellWidth ? wfThumb205 : wfThumb422;

@@ -15,7 +15,7 @@ constexpr QSize kClientSize(104, 80);
 constexpr int kSwatch = 23;
 constexpr int kGrow = 3;
 
-quint32 TickCount() {
+quint32 ShownTickCount() {
     static const QElapsedTimer clock = [] {
         QElapsedTimer t;
         t.start();
@@ -88,7 +88,7 @@ void TFrm_ZIR_Colors::DDLVItemOwnerDraw(QPainter& ACanvas, TDDUIListItem* AItem,
 
 void TFrm_ZIR_Colors::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    StartTickTime = TickCount();
+    StartTickTime = ShownTickCount();
     Tmr.start();
 }
 
