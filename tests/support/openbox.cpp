@@ -7,16 +7,30 @@ namespace zarvelo::test {
 
 namespace {
 
-constexpr int kReadyMs = 20000;
+// Generous: on a machine loaded by sanitizer builds of the tests, openbox once
+// had not marked the root window after 20 s.
+constexpr int kReadyMs = 60000;
 
-// True when the root window of env's display names its window manager.
-bool RootMarked(const QProcessEnvironment& env) {
+// True when the root window of env's display names its window manager; else
+// what the last look at it printed goes to lastLook.
+bool RootMarked(const QProcessEnvironment& env, QString& lastLook) {
     QProcess xprop;
     xprop.setProcessEnvironment(env);
+    xprop.setProcessChannelMode(QProcess::MergedChannels);
     xprop.start(QStringLiteral("xprop"),
                 {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
-    return xprop.waitForFinished(5000) && xprop.exitCode() == 0 &&
-           xprop.readAllStandardOutput().contains("window id");
+    if (!xprop.waitForFinished(5000)) {
+        lastLook = QStringLiteral("xprop did not answer within 5 s");
+        return false;
+    }
+    const QByteArray out = xprop.readAll();
+    if (xprop.exitCode() == 0 && out.contains("window id")) {
+        return true;
+    }
+    lastLook = QStringLiteral("xprop (exit %1): %2")
+                   .arg(xprop.exitCode())
+                   .arg(QString::fromLocal8Bit(out).trimmed());
+    return false;
 }
 
 } // namespace
@@ -31,16 +45,20 @@ Openbox::Openbox(const QProcessEnvironment& env) {
     }
     QElapsedTimer clock;
     clock.start();
+    QString lastLook;
     while (clock.elapsed() < kReadyMs && process_.state() == QProcess::Running) {
-        if (RootMarked(env)) {
+        if (RootMarked(env, lastLook)) {
             ready_ = true;
             return;
         }
         QThread::msleep(50);
     }
-    failure_ =
-        QStringLiteral("openbox does not manage %1: %2")
-            .arg(env.value(QStringLiteral("DISPLAY")), QString::fromLocal8Bit(process_.readAll()));
+    failure_ = QStringLiteral("openbox does not manage %1 after %2 ms (%3; last look: %4): %5")
+                   .arg(env.value(QStringLiteral("DISPLAY")))
+                   .arg(clock.elapsed())
+                   .arg(process_.state() == QProcess::Running ? QStringLiteral("running")
+                                                              : QStringLiteral("ended"))
+                   .arg(lastLook, QString::fromLocal8Bit(process_.readAll()));
 }
 
 Openbox::~Openbox() {

@@ -1,14 +1,14 @@
 // Thread-sanitizer builds of the tests only.
 //
 // QProcess starts its child with clone(CLONE_VM | CLONE_VFORK): the child
-// runs in the parent's memory until it calls exec. The sanitizer runtime of
-// GCC 12 handles every clone() as a fork and, in the child, marks its state
-// as "after a multi-threaded fork" and resets its table of descriptors. With
-// CLONE_VM that state is the parent's own: afterwards the parent dies on its
-// next new thread, ignores the locks of the thread that started the child and
-// reports races on descriptors it still uses. A child sharing the parent's
-// memory is no fork to the sanitizer: those calls go to the C library
-// directly, every other clone() to the sanitizer as before.
+// runs in the parent's memory until it calls exec. The sanitizer runtimes of
+// GCC 12 and clang 14 handle every clone() as a fork and, in the child, mark
+// their state as "after a multi-threaded fork" and reset their table of
+// descriptors. With CLONE_VM that state is the parent's own: afterwards the
+// parent dies on its next new thread, ignores the locks of the thread that
+// started the child and reports races on descriptors it still uses. A child
+// sharing the parent's memory is no fork to the sanitizer: those calls go to
+// the C library directly, every other clone() to the sanitizer as before.
 
 #include <dlfcn.h>
 #include <sched.h>
