@@ -8,7 +8,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     # the linker (several times faster than the default one on the tests)
     lld
-    # the sanitizer build's compiler and its sanitizer runtimes
+    # the sanitizer builds' compiler and its sanitizer runtimes
     clang-14 libclang-rt-14-dev
     # Qt 6: GUI, threads, images, D-Bus; the embedded browser
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-webengine-dev

@@ -30,7 +30,7 @@ export QTWEBENGINE_CHROMIUM_FLAGS="--no-sandbox --disable-gpu"
 # Qt's JPEG plug-in) for one with a glibc 2.19 header whenever the block
 # happens to start 16 bytes into a page, reads two words before it as the
 # block's address and size, and the leak check at exit then dies scanning
-# that range (fixed in later runtimes). The sanitizer build now uses clang 14,
+# that range (fixed in later runtimes). The ASan build now uses clang 14,
 # whose runtime comes from the same upstream code of that time, so the option
 # stays. Without the interception the leak check does not scan such blocks;
 # our own code has no dynamic TLS.
