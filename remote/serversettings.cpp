@@ -22,7 +22,6 @@ Store& TheStore() {
     return store;
 }
 
-const QString kMain = QStringLiteral("Main");
 const QString kAList = QStringLiteral("AList");
 
 } // namespace
@@ -62,11 +61,14 @@ QString SrvSkinUrl() {
 
 TServerSettings ReadServerSettings(const TSetPageReader& pages, const TServerSettings& current) {
     TServerSettings next = current;
-    next.urlSrvSkin = pages.readString(kMain, QStringLiteral("Url_Srv_Skin"), current.urlSrvSkin);
-    next.htmlKeepMin = pages.readInt(kMain, QStringLiteral("HtmlKeepMin"), current.htmlKeepMin);
-    next.oemUrlBig = pages.readString(kMain, QStringLiteral("OEM_Url_Big"), current.oemUrlBig);
-    next.oemUrlRecommend =
-        pages.readString(kMain, QStringLiteral("OEM_Url_Recommend"), current.oemUrlRecommend);
+    next.urlSrvSkin =
+        pages.readString(kSetPageSection, QStringLiteral("Url_Srv_Skin"), current.urlSrvSkin);
+    next.htmlKeepMin =
+        pages.readInt(kSetPageSection, QStringLiteral("HtmlKeepMin"), current.htmlKeepMin);
+    next.oemUrlBig =
+        pages.readString(kSetPageSection, QStringLiteral("OEM_Url_Big"), current.oemUrlBig);
+    next.oemUrlRecommend = pages.readString(kSetPageSection, QStringLiteral("OEM_Url_Recommend"),
+                                            current.oemUrlRecommend);
     TWP_Set& w = next.wpSet;
     w.isActivity = pages.readBool(kAList, QStringLiteral("isActivity"), w.isActivity);
     w.activityText = pages.readString(kAList, QStringLiteral("activityText"), w.activityText);

@@ -30,6 +30,9 @@ namespace zarvelo {
 // The partner name whose edition reads its own pages.
 inline constexpr const char* kPartnerOEMName = "vexa77";
 
+// The section of the pages that holds the keys this program reads.
+inline const QString kSetPageSection = QStringLiteral("Main");
+
 // Local file paths of the three pages, each empty when not used.
 struct TSetPages {
     QString channel;

@@ -10,7 +10,6 @@ namespace zarvelo {
 
 namespace {
 
-const QString kMainSection = QStringLiteral("Main");
 const QString kTools = QStringLiteral("Tools");
 
 QString Entry(const QStringList& list, qsizetype index) {
@@ -20,18 +19,18 @@ QString Entry(const QStringList& list, qsizetype index) {
 std::vector<std::unique_ptr<TToolBtn>> ButtonsFrom(const TSetPageReader& pages) {
     std::vector<std::unique_ptr<TToolBtn>> out;
     const QString names =
-        pages.readString(kMainSection, QStringLiteral("Tools_List_Name"), QString());
+        pages.readString(kSetPageSection, QStringLiteral("Tools_List_Name"), QString());
     if (names.isEmpty()) {
         return out;
     }
     const QString comma = QStringLiteral(",");
     const QStringList nameList = SplitText(names, comma);
     const QStringList captions = SplitText(
-        pages.readString(kMainSection, QStringLiteral("Tools_List_Caption"), QString()), comma);
+        pages.readString(kSetPageSection, QStringLiteral("Tools_List_Caption"), QString()), comma);
     const QStringList hints = SplitText(
-        pages.readString(kMainSection, QStringLiteral("Tools_List_Hint"), QString()), comma);
+        pages.readString(kSetPageSection, QStringLiteral("Tools_List_Hint"), QString()), comma);
     const QStringList defaults = SplitText(
-        pages.readString(kMainSection, QStringLiteral("Tools_List_Default"), QString()), comma);
+        pages.readString(kSetPageSection, QStringLiteral("Tools_List_Default"), QString()), comma);
     for (qsizetype i = 0; i < nameList.size(); ++i) {
         auto b = std::make_unique<TToolBtn>();
         b->Name = nameList.at(i);
@@ -39,10 +38,10 @@ std::vector<std::unique_ptr<TToolBtn>> ButtonsFrom(const TSetPageReader& pages) 
         b->Hint = Entry(hints, i);
         b->Default = Entry(defaults, i) == QLatin1String("1");
         const QString key = QStringLiteral("Url_Tools_") + b->Name;
-        b->Url_Pop = pages.readString(kMainSection, key, QString());
-        b->Url_Link = pages.readString(kMainSection, key + QStringLiteral("_Link"), QString());
-        b->Width = qint32(pages.readInt(kMainSection, key + QStringLiteral("_Width"), -1));
-        b->Height = qint32(pages.readInt(kMainSection, key + QStringLiteral("_Height"), -1));
+        b->Url_Pop = pages.readString(kSetPageSection, key, QString());
+        b->Url_Link = pages.readString(kSetPageSection, key + QStringLiteral("_Link"), QString());
+        b->Width = qint32(pages.readInt(kSetPageSection, key + QStringLiteral("_Width"), -1));
+        b->Height = qint32(pages.readInt(kSetPageSection, key + QStringLiteral("_Height"), -1));
         out.push_back(std::move(b));
     }
     return out;
