@@ -2,7 +2,9 @@
 # Installs what is missing, builds and runs every test: an optimized build
 # with debug information (as users build it), the
 # threading tests under ThreadSanitizer, and every test again under
-# AddressSanitizer + UndefinedBehaviorSanitizer. Every run happens on a private D-Bus session bus.
+# AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer trees are built
+# while the optimized build's tests run. Every run happens on a private D-Bus
+# session bus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +20,9 @@ test_jobs=$((jobs * 2))
 # relative to the checkout, so clones in other folders share them too).
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=1
+# The test programs use precompiled headers: ccache caches their units only
+# with these (the macros and times inside a compiled header are its own).
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 export QT_QPA_PLATFORM=offscreen
 # The programs speak the language of the locale: the tests read their texts as
 # written (Chinese), whatever the machine's locale.
@@ -53,28 +58,76 @@ report_timings() {
     echo "== stage times (total ${SECONDS}s)"
     printf '%s\n' "${timings[@]}"
 }
-trap report_timings EXIT
 
 run_ctest() { # build dir, extra ctest args...
     local dir=$1; shift
     dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"
 }
 
+# The sanitizer trees are built while the optimized build's tests run: those
+# tests mostly wait and leave the processors idle much of the time. The
+# builds run at the lowest priority (nice 19), so a test that wants a
+# processor has it at once (the end-to-end tests bound the GUI thread's gaps).
+# Each build writes its output to build/<preset>-build.log and, when it ends,
+# "ok|failed <seconds>" to build/<preset>.built.
+sanitizer_builds() {
+    local preset start
+    for preset in tsan asan; do
+        start=$SECONDS
+        if nice -n 19 cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1; then
+            echo "ok $((SECONDS - start))" >"build/$preset.built"
+        else
+            echo "failed $((SECONDS - start))" >"build/$preset.built"
+            return 1
+        fi
+    done
+}
+builds_pid=
+stop_builds() {
+    if [ -n "$builds_pid" ] && kill -0 "$builds_pid" 2>/dev/null; then
+        kill -- "-$builds_pid" 2>/dev/null || true
+    fi
+}
+trap 'stop_builds; report_timings' EXIT
+# Waits for a sanitizer build started by sanitizer_builds and shows its output.
+wait_build() { # preset
+    local flag=build/$1.built result took
+    while [ ! -f "$flag" ]; do
+        if ! kill -0 "$builds_pid" 2>/dev/null; then
+            [ -f "$flag" ] && break
+            echo "the $1 build ended without a result" >&2
+            return 1
+        fi
+        sleep 1
+    done
+    read -r result took <"$flag"
+    cat "build/$1-build.log"
+    timings+=("$(printf '%5ds  %s' "$took" "($1 build in all, mostly beside the tests)")")
+    [ "$result" = ok ]
+}
+
 stage "optimized build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
+cmake --preset tsan >/dev/null
+cmake --preset asan >/dev/null
+rm -f build/tsan.built build/asan.built
+# A process group of its own, so that stop_builds ends the compilers too.
+set -m
+sanitizer_builds &
+builds_pid=$!
+set +m
+
 stage "optimized tests"
 run_ctest build/dev
 
-stage "ThreadSanitizer build"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
+stage "ThreadSanitizer build (what is left of it)"
+wait_build tsan
 stage "ThreadSanitizer threading tests"
 run_ctest build/tsan
 
-stage "AddressSanitizer + UBSan build"
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$jobs"
+stage "AddressSanitizer + UBSan build (what is left of it)"
+wait_build asan
 stage "AddressSanitizer + UBSan tests"
 # The translation checks read source and translation files only: nothing in
 # them for the sanitizers to watch.

@@ -18,6 +18,7 @@
 #include "tests/support/httptestserver.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/testenv.h"
+#include "tests/support/webframe.h"
 #include "tests/ui/uievents.h"
 #include "ui/frminfohint.h"
 #include "ui/listbox/wpprevlistbox.h"
@@ -263,17 +264,7 @@ TEST_F(HostileServerTest, WindowStaysUpWithinItsMemoryAndHandsNothingOver) {
     ASSERT_NE(partner, nullptr);
     ASSERT_NE(partner->WB_Main, nullptr);
     QWebEnginePage* web = partner->WB_Main->page();
-    bool framed = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            web->runJavaScript(QStringLiteral("(function(){var f=document.querySelector('iframe');"
-                                              "var d=f&&f.contentDocument;return !!d&&"
-                                              "d.location.pathname==='/oem/frame.html'&&"
-                                              "d.readyState==='complete';})()"),
-                               [&](const QVariant& v) { framed = v.toBool(); });
-            return framed;
-        },
-        60000));
+    ASSERT_TRUE(WaitForFrame(web, QStringLiteral("/oem/frame.html"), 60000));
     QWidget* target = partner->WB_Main->focusProxy();
     ASSERT_NE(target, nullptr);
     for (const QPoint point : {QPoint(60, 20), QPoint(60, 80), QPoint(260, 20), QPoint(260, 80),

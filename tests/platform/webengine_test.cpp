@@ -6,6 +6,7 @@
 #include "platform/webengine.h"
 
 #include "tests/support/httptestserver.h"
+#include "tests/support/webframe.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -127,17 +128,7 @@ TEST_F(WebPageTest, ForeignSchemesInLinksFormsAndFramesGoNowhere) {
     ASSERT_TRUE(loaded.at(0).at(0).toBool());
     // The frame is there once its page was asked for and its layout is done.
     ASSERT_TRUE(QTest::qWaitFor([&] { return server_.count("/frame.html") == 1; }, kWaitMs));
-    bool framed = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            page->runJavaScript(QStringLiteral("(function(){var d=document.querySelector("
-                                               "'iframe').contentDocument;return !!d&&"
-                                               "d.location.pathname==='/frame.html'&&"
-                                               "d.readyState==='complete';})()"),
-                                [&](const QVariant& v) { framed = v.toBool(); });
-            return framed;
-        },
-        kWaitMs));
+    ASSERT_TRUE(test::WaitForFrame(page, QStringLiteral("/frame.html"), kWaitMs));
 
     QWidget* target = view.focusProxy();
     ASSERT_NE(target, nullptr);
