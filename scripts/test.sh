@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: an optimized build
-# with debug information (as users build it), the
-# threading tests under ThreadSanitizer, and every test again under
-# AddressSanitizer + UndefinedBehaviorSanitizer. The sanitizer trees are built
-# while the optimized build's tests run. Every run happens on a private D-Bus
-# session bus.
+# with debug information (as users build it), every test again under
+# AddressSanitizer + UndefinedBehaviorSanitizer, and the threading tests under
+# ThreadSanitizer. The sanitizer trees are built while tests run. Every run
+# happens on a private D-Bus session bus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,8 +43,10 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp:print_suppressions
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/support/tsan.supp
 
-# How long each stage took, printed at the end (also when a stage fails).
+# How long each stage took, printed at the end (also when a stage fails);
+# then how long each build beside the tests took in all.
 timings=()
+build_times=()
 stage_start=0
 stage() { # name of the stage that starts now
     timings+=("$(printf '%5ds  %s' $((SECONDS - stage_start)) "${current_stage:-install}")")
@@ -56,7 +57,7 @@ stage() { # name of the stage that starts now
 report_timings() {
     timings+=("$(printf '%5ds  %s' $((SECONDS - stage_start)) "${current_stage:-install}")")
     echo "== stage times (total ${SECONDS}s)"
-    printf '%s\n' "${timings[@]}"
+    printf '%s\n' "${timings[@]}" ${build_times[@]+"${build_times[@]}"}
 }
 
 run_ctest() { # build dir, extra ctest args...
@@ -64,15 +65,17 @@ run_ctest() { # build dir, extra ctest args...
     dbus-run-session -- ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" "$@"
 }
 
-# The sanitizer trees are built while the optimized build's tests run: those
-# tests mostly wait and leave the processors idle much of the time. The
-# builds run at the lowest priority (nice 19), so a test that wants a
-# processor has it at once (the end-to-end tests bound the GUI thread's gaps).
-# Each build writes its output to build/<preset>-build.log and, when it ends,
-# "ok|failed <seconds>" to build/<preset>.built.
+# The sanitizer trees are built while tests run: the optimized build's tests
+# and the end-to-end tests (which run alone) leave the processors idle much
+# of the time. The builds run at the lowest priority (nice 19), so a test that
+# wants a processor has it at once (the end-to-end tests bound the GUI
+# thread's gaps). The AddressSanitizer tree comes first, as its tests take
+# longest; the ThreadSanitizer tree is built while they run. Each build writes
+# its output to build/<preset>-build.log and, when it ends, "ok|failed
+# <seconds>" to build/<preset>.built.
 sanitizer_builds() {
     local preset start
-    for preset in tsan asan; do
+    for preset in asan tsan; do
         start=$SECONDS
         if nice -n 19 cmake --build --preset "$preset" -j "$jobs" >"build/$preset-build.log" 2>&1; then
             echo "ok $((SECONDS - start))" >"build/$preset.built"
@@ -89,7 +92,7 @@ stop_builds() {
     fi
 }
 trap 'stop_builds; report_timings' EXIT
-# Waits for a sanitizer build started by sanitizer_builds and shows its output.
+# Waits for a build started by sanitizer_builds and shows its output.
 wait_build() { # preset
     local flag=build/$1.built result took
     while [ ! -f "$flag" ]; do
@@ -102,16 +105,16 @@ wait_build() { # preset
     done
     read -r result took <"$flag"
     cat "build/$1-build.log"
-    timings+=("$(printf '%5ds  %s' "$took" "($1 build in all, mostly beside the tests)")")
+    build_times+=("$(printf '%5ds  %s' "$took" "$1 build in all, beside the tests")")
     [ "$result" = ok ]
 }
 
 stage "optimized build"
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
-cmake --preset tsan >/dev/null
 cmake --preset asan >/dev/null
-rm -f build/tsan.built build/asan.built
+cmake --preset tsan >/dev/null
+rm -f build/asan.built build/tsan.built
 # A process group of its own, so that stop_builds ends the compilers too.
 set -m
 sanitizer_builds &
@@ -121,14 +124,14 @@ set +m
 stage "optimized tests"
 run_ctest build/dev
 
-stage "ThreadSanitizer build (what is left of it)"
-wait_build tsan
-stage "ThreadSanitizer threading tests"
-run_ctest build/tsan
-
 stage "AddressSanitizer + UBSan build (what is left of it)"
 wait_build asan
 stage "AddressSanitizer + UBSan tests"
 # The translation checks read source and translation files only: nothing in
 # them for the sanitizers to watch.
 run_ctest build/asan -LE '^translations$'
+
+stage "ThreadSanitizer build (what is left of it)"
+wait_build tsan
+stage "ThreadSanitizer threading tests"
+run_ctest build/tsan
